@@ -1,0 +1,4 @@
+#include "frontend/ordalix.h"
+#include "toolkit/toolkit.h"
+void CaptureScreen() {}
+void DimBackdrop() {}

@@ -1,0 +1,12 @@
+// Which helpers a run starts for a given number of 128-MB units of physical memory.
+#pragma once
+#include <stdint.h>
+
+enum { helperSlotCount = 16 };
+
+struct CleaningPlan {
+  int runCount = 0;                              // run k goes to slot k (1-based slots)
+  const char* parameters[helperSlotCount] = {};  // "/128", "/256" or "/512"
+};
+
+CleaningPlan CleaningPlanFor(int32_t sizeUnits);

@@ -1,0 +1,66 @@
+// The front end's procedures and the few globals they share.
+#pragma once
+#include <windows.h>
+#include <stdint.h>
+#include <string>
+
+#include "frontend/cleaning_plan.h"
+
+// Window, gadget and image numbers.
+enum {
+  BackdropWindow = 0,
+  ProgressWindow = 1,
+  BackdropView = 1,
+  InfoText = 6,
+  ProgressBar = 7,
+  CancelButton = 8,
+  BackdropImage = 1,
+};
+
+// Globals -----------------------------------------------------------------------------------------
+extern std::string appName;     // "Ordalix"
+extern std::string appVersion;  // "1.0.1"
+extern HANDLE helperSlot[helperSlotCount + 1];  // 1..16; 0 = empty
+extern volatile LONG workerDone;
+extern HANDLE workerThread;
+extern int32_t snapshotBefore;
+extern int32_t snapshotAfter;
+
+std::string AppTitle();
+
+// Start-up checks and exit
+void CheckHelperFile();
+void CheckMemory();
+void LoadBanners();
+[[noreturn]] void ExitProgram();
+
+// Memory statistics
+MEMORYSTATUSEX QueryMemory();
+int32_t TakeSnapshot();
+
+// Cleaning plan and worker. The worker asks these two for its memory figure and to start a
+// helper; tests put their own in.
+extern int32_t (*workerSizeUnits)();
+extern HANDLE (*helperStarter)(const char* parameter);
+int32_t SizeUnitsFromMemory();
+DWORD WINAPI RunWorker(void*);
+HANDLE StartWorker();
+void StopWorker(HANDLE thread);
+void EndAllHelpers();
+HANDLE StartHelper(const char* parameter);
+bool IsHelperRunning(HANDLE helper);
+
+// Progress dialog and event loop
+[[noreturn]] void OpenProgressDialog();
+[[noreturn]] void RunEventLoop();
+void FinishRun();
+void ConfirmCancel();
+
+// Confirmation and information boxes
+int MessageBoxWithHelp(const char* caption, const char* text, unsigned style);
+void CALLBACK ShowProductInfo(LPHELPINFO helpInfo);
+int AskToStart();
+
+// Dimmed desktop backdrop
+void CaptureScreen();
+void DimBackdrop();

@@ -1,0 +1,19 @@
+// The program's own texts, Windows-1252.
+#pragma once
+#include <stdint.h>
+#include <string>
+
+extern const char productName[];
+extern const char productVersion[];
+extern const char errorCaption[];
+extern const char helperMissingText[];
+extern const char notEnoughMemoryText[];
+extern const char confirmationText[];
+extern const char productInfoCaption[];
+extern const char productInfoBlock[];
+extern const char infoText[];
+extern const char cancelCaption[];
+extern const char cancelQuestionText[];
+extern const char nothingFreedText[];
+
+std::string ResultText(int32_t snapshotBefore, int32_t snapshotAfter);

@@ -1,0 +1,79 @@
+# Shared by the scripts: paths of the build tree, the Wine environment, and a virtual display.
+# Sourced, not run.
+ROOT=${ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
+BUILD=${ORDALIX_BUILD:-$ROOT/build}
+DEPS=${ORDALIX_DEPS:-$ROOT/build/deps}
+WIN_BUILD=$BUILD/win32
+NATIVE_BUILD=$BUILD/native
+
+export WINEARCH=win32
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export WINEPREFIX=$BUILD/wineprefix
+
+jobs() { nproc 2>/dev/null || echo 2; }
+
+# Creates the quiet Wine prefix once. Without a window manager, Wine waits 2 s whenever a
+# managed window is hidden; unmanaged windows avoid that and show maximized pop-ups correctly.
+ensure_wine_prefix() {
+  if [ ! -f "$WINEPREFIX/.ordalix-ready" ]; then
+    mkdir -p "$WINEPREFIX"
+    wineboot -i >/dev/null 2>&1 || true
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+    wineserver -w
+    touch "$WINEPREFIX/.ordalix-ready"
+  fi
+}
+
+# Starts Xvfb on a free display number unless DISPLAY is usable already; sets STARTED_XVFB_PID.
+# Size defaults to 1024x768x24.
+start_xvfb() {
+  local size=${1:-1024x768x24} n
+  for n in $(seq 91 140); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    Xvfb ":$n" -screen 0 "$size" -nolisten tcp >/dev/null 2>&1 &
+    STARTED_XVFB_PID=$!
+    export DISPLAY=":$n"
+    local i
+    for i in $(seq 1 100); do
+      xdpyinfo >/dev/null 2>&1 && return 0
+      kill -0 "$STARTED_XVFB_PID" 2>/dev/null || break
+      sleep 0.05
+    done
+  done
+  echo "could not start Xvfb" >&2
+  return 1
+}
+
+stop_xvfb() {
+  if [ -n "${STARTED_XVFB_PID:-}" ]; then
+    kill "$STARTED_XVFB_PID" 2>/dev/null || true
+    wait "$STARTED_XVFB_PID" 2>/dev/null || true
+    STARTED_XVFB_PID=
+  fi
+}
+
+# Stops the wineserver of our prefix only; other prefixes are left alone.
+stop_wineserver() {
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w >/dev/null 2>&1 || true
+}
+
+# Everything a Wine test run needs: the prefix, a display (ours unless DISPLAY is set or
+# ORDALIX_OWN_DISPLAY=1 asks for one), one persistent wineserver, and a warm-up program so that
+# Wine's services start now, detached from the test runner's output pipes.
+start_wine_session() {
+  ensure_wine_prefix
+  if [ -z "${DISPLAY:-}" ] || [ "${ORDALIX_OWN_DISPLAY:-0}" = 1 ]; then
+    start_xvfb "${ORDALIX_SCREEN:-1024x768x24}"
+  fi
+  echo "$DISPLAY" > "$WINEPREFIX/display"
+  wineserver -p </dev/null >/dev/null 2>&1
+  wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+}
+
+stop_wine_session() {
+  stop_wineserver
+  rm -f "$WINEPREFIX/display"
+  stop_xvfb
+}

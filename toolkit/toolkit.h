@@ -1,0 +1,86 @@
+// A small toolkit of numbered windows, gadgets and images over the Win32 API.
+// The program addresses every object by a small number of its own choosing; the toolkit keeps
+// the tables and releases whatever is left in TkShutDown.
+#pragma once
+#include <windows.h>
+#include <stdint.h>
+
+#include "toolkit/colour.h"
+#include "toolkit/number_text.h"
+
+// Set-up and shut-down -------------------------------------------------------------------------
+void TkSetUp();     // common controls (progress bar), tables
+void TkShutDown();  // closes windows and their gadgets, frees images, closes thread handles
+
+// Files ----------------------------------------------------------------------------------------
+// Relative names ("Vesk.exe", "Grafiken\\Banner1.png") are resolved against the folder that holds
+// the running program, never against the current directory. Wide paths, so any folder name works.
+void TkPathNextToProgram(const char* relativeName, wchar_t* path, size_t pathChars);
+// -1: nothing of that name, -2: a directory, else the size in bytes.
+int64_t TkFileSize(const char* relativeName);
+
+// Images ---------------------------------------------------------------------------------------
+// Loads a PNG into image `number` (replacing what it held). Returns the bitmap, or 0 when the file
+// is missing, unreadable or not a decodable PNG; on 0 the number holds no image.
+HBITMAP TkLoadImage(int number, const char* relativeName);
+// A black 24-bit DIB section of that size; 0 when it cannot be made.
+HBITMAP TkCreateImage(int number, int width, int height);
+void TkFreeImage(int number);        // a number without an image is left alone
+HBITMAP TkImageHandle(int number);   // 0 when the number holds no image
+int TkImageWidth(int number);        // 0 when the number holds no image
+int TkImageHeight(int number);
+
+// Drawing on an image: the pixel calls work on the DIB section's memory directly.
+bool TkStartDrawing(int imageNumber);
+COLORREF TkReadPixel(int x, int y);
+void TkWritePixel(int x, int y, COLORREF colour);
+void TkStopDrawing();
+
+// Windows --------------------------------------------------------------------------------------
+enum TkWindowFlags : unsigned {
+  TkWindowBorderless = 1,
+  TkWindowMaximized = 2,
+  TkWindowCentredOnParent = 4,
+};
+// Shown at once. Gadgets made afterwards go into the window opened last. 0 on failure.
+HWND TkOpenWindow(int number, int x, int y, int clientWidth, int clientHeight, const char* title,
+                  unsigned flags, HWND parent);
+HWND TkWindowHandle(int number);
+void TkSetAlwaysOnTop(int number, bool on);
+void TkDisableWindow(int number);
+void TkResizeWindow(int number, int x, int y, int clientWidth, int clientHeight);
+void TkCloseWindow(int number);  // activates the owner first, then destroys window and gadgets
+
+// Gadgets --------------------------------------------------------------------------------------
+HWND TkImageGadget(int number, int x, int y, int width, int height, HBITMAP bitmap);
+HWND TkTextGadget(int number, int x, int y, int width, int height, const char* text);
+enum TkProgressFlags : unsigned { TkProgressMarquee = 1 };
+HWND TkProgressBarGadget(int number, int x, int y, int width, int height, int minimum, int maximum,
+                         unsigned flags);
+HWND TkButtonGadget(int number, int x, int y, int width, int height, const char* caption);
+HWND TkGadgetHandle(int number);
+void TkFreeGadget(int number);
+
+// Events ---------------------------------------------------------------------------------------
+enum TkEvent { TkNoEvent = 0, TkGadgetEvent, TkCloseEvent, TkOtherEvent };
+// Returns a queued event at once, else handles at most one message, waiting up to timeoutMs.
+TkEvent TkWaitEvent(unsigned timeoutMs);
+int TkEventGadget();  // the gadget number of the current gadget event
+
+// Message box ----------------------------------------------------------------------------------
+// MessageBoxA; owner is the foreground window when it is ours. The thread's other visible, enabled
+// top-level windows are disabled while it is up and exactly those are enabled again.
+int TkMessageBox(const char* caption, const char* text, unsigned style);
+
+// Programs -------------------------------------------------------------------------------------
+// Starts applicationPath with exactly commandLine; returns the process handle (the thread handle
+// is closed at once), or 0.
+HANDLE TkRunProgram(const wchar_t* applicationPath, const char* commandLine);
+bool TkProgramRunning(HANDLE process);  // never blocks; a handle that cannot be queried has ended
+void TkKillProgram(HANDLE process, UINT exitCode);
+
+// Threads --------------------------------------------------------------------------------------
+typedef DWORD(WINAPI* TkThreadProc)(void* argument);
+HANDLE TkCreateThread(TkThreadProc proc, void* argument);  // 0 on failure
+bool TkThreadRunning(HANDLE thread);
+void TkWaitThread(HANDLE thread);

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Checks the deliverables as a user gets them: PE32 GUI programs for i386 that import only system
+# DLLs, and a zip of the program folder holding Ordalix.exe, Vesk.exe and the four banners.
+# check-package.sh BUILD_DIR
+set -euo pipefail
+build=$1
+objdump=i686-w64-mingw32-objdump
+allowed='^(KERNEL32|USER32|GDI32|COMCTL32|MSIMG32|msvcrt|ADVAPI32|SHELL32|ole32)\.dll$'
+fail=0
+for exe in "$build/Ordalix/Ordalix.exe" "$build/Ordalix/Vesk.exe"; do
+  name=$(basename "$exe")
+  headers=$($objdump -p "$exe")
+  grep -q 'file format pei-i386' <<<"$headers" || { echo "$name: not a PE32 i386 file"; fail=1; }
+  grep -Eq '^Subsystem[[:space:]]+0+2[[:space:]]' <<<"$headers" || { echo "$name: not the Windows GUI subsystem"; fail=1; }
+  while read -r dll; do
+    if ! grep -Eqi "$allowed" <<<"$dll"; then echo "$name imports $dll"; fail=1; fi
+  done < <(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers")
+  echo "$name: $(stat -c %s "$exe") bytes, imports $(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | sort -u | tr '\n' ' ')"
+done
+
+(cd "$build" && cpack -G ZIP >/dev/null)
+zip=$(ls "$build"/Ordalix-*-win32.zip | head -n 1)
+listing=$(cmake -E tar tf "$zip")
+top=$(basename "$zip" .zip)
+for f in Ordalix.exe Vesk.exe Grafiken/Banner1.png Grafiken/Banner2.png Grafiken/Banner3.png Grafiken/Banner4.png; do
+  grep -qx "$top/$f" <<<"$listing" || { echo "zip lacks $top/$f"; fail=1; }
+done
+if grep -q 'OrdalixTest' <<<"$listing"; then echo "zip holds the test build"; fail=1; fi
+echo "$(basename "$zip"): $(stat -c %s "$zip") bytes"
+exit $fail

@@ -9,6 +9,10 @@ const char productVersion[] = "1.0.1";
 const char errorCaption[] = "Fehler";
 const char helperMissingText[] = "Die Datei ''Vesk.exe'' konnte nicht gefunden werden.";
 const char notEnoughMemoryText[] = "Sie haben nicht gen\xFC" "gend Arbeitsspeicher.";
+const char banner1FailedText[] = "Die Datei ''Banner1.png'' konnte nicht geladen werden.";
+const char banner2FailedText[] = "Die Datei ''Banner2.png'' konnte nicht geladen werden.";
+const char banner3FailedText[] = "Die Datei ''Banner3.png'' konnte nicht geladen werden.";
+const char banner4FailedText[] = "Die Datei ''Banner4.png'' konnte nicht geladen werden.";
 
 const char confirmationText[] =
     "Diese Anwendung r\xE4" "umt Ihr Arbeitsspeicher auf und schafft mehr Platz f\xFC" "r andere "

@@ -1,11 +1,13 @@
 #include "frontend/memory_stats.h"
 
+// Signed, truncating division, as the megabytes have always been counted.
 static int64_t MBOf(uint64_t bytes) {
   return static_cast<int64_t>(bytes) / 1024 / 1024;
 }
 
 int64_t TotalMBOf(uint64_t totalPhys) { return MBOf(totalPhys); }
 
+// The difference is taken in bytes before dividing, not as a difference of two MB values.
 int32_t UsedMBOf(uint64_t totalPhys, uint64_t availPhys) {
   return static_cast<int32_t>(static_cast<uint32_t>(MBOf(totalPhys - availPhys)));
 }
@@ -14,9 +16,11 @@ int32_t SizeUnitsOf(uint64_t totalPhys) {
   return static_cast<int32_t>(static_cast<uint32_t>(MBOf(totalPhys) / 128));
 }
 
+// Decided on the 64-bit difference: a 32-bit one wraps when the snapshots lie more than 2^31 MB
+// apart, and would then report a negative amount as freed, or a freed amount as nothing.
 bool FreedAmount(int32_t before, int32_t after, int64_t* shownMB) {
-  int32_t difference = static_cast<int32_t>(static_cast<uint32_t>(before) - static_cast<uint32_t>(after));
+  int64_t difference = static_cast<int64_t>(before) - static_cast<int64_t>(after);
   if (difference < 1) return false;
-  *shownMB = static_cast<int64_t>(before) - static_cast<int64_t>(after);
+  *shownMB = difference;
   return true;
 }

@@ -43,6 +43,10 @@ struct AppProcess {
 // of our own environment are never passed on. process is null when it could not be started.
 AppProcess StartApp(const std::wstring& exePath, const std::wstring& currentDir = L"",
                     const std::vector<std::pair<std::string, std::string>>& env = {});
+// The same with exactly this command line (e.g. L"\"Vesk.exe\" /128" for the helper).
+AppProcess StartCommandLine(const std::wstring& exePath, const std::wstring& commandLine,
+                            const std::wstring& currentDir = L"",
+                            const std::vector<std::pair<std::string, std::string>>& env = {});
 // The real 32-bit exit code. On time-out the process is killed and STILL_ACTIVE returned.
 DWORD WaitForExit(AppProcess& app, DWORD timeoutMs);
 // Toolhelp32 snapshot: ids of the processes whose exe file name is exeName (e.g. L"Vesk.exe").
@@ -78,7 +82,7 @@ std::vector<int> MessageBoxButtonIds(HWND box);  // visible buttons, left to rig
 bool MessageBoxHasIcon(HWND box);              // a visible static with SS_ICON
 // True when the box's icon shows the same pixels as the system icon (IDI_HAND, IDI_QUESTION,
 // IDI_ASTERISK...) drawn by us. Tells the stop icon of style 16 from the others.
-bool MessageBoxIconIs(HWND box, LPCWSTR systemIcon);
+bool MessageBoxIconIs(HWND box, LPCSTR systemIcon);
 HWND OwnerOf(HWND window);  // GW_OWNER; null when the window has none
 
 struct MessageBoxInfo {

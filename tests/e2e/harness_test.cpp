@@ -1,0 +1,93 @@
+// The driver itself, on windows and processes whose behaviour we know.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "tests/e2e/driver.h"
+
+namespace {
+
+std::wstring Cmd() {
+  wchar_t system[MAX_PATH];
+  GetSystemDirectoryW(system, MAX_PATH);
+  return std::wstring(system) + L"\\cmd.exe";
+}
+
+}  // namespace
+
+// Message boxes of our own process, read back through the driver exactly as a test reads the
+// program's: the icon check must tell the three icons apart.
+TEST(Harness, ReadsAndPressesMessageBoxes) {
+  struct Case {
+    unsigned style;
+    std::vector<int> buttons;
+    LPCSTR icon;
+    LPCSTR otherIcon;
+    int press;
+  };
+  const Case cases[] = {
+      {MB_OK | MB_ICONERROR, {IDOK}, IDI_HAND, IDI_ASTERISK, IDOK},
+      {MB_YESNO | MB_ICONQUESTION, {IDYES, IDNO}, IDI_QUESTION, IDI_HAND, IDNO},
+      {MB_OK | MB_ICONINFORMATION, {IDOK}, IDI_ASTERISK, IDI_QUESTION, IDOK},
+  };
+  const char text[] = "Sie haben nicht gen\xFC" "gend \xC4pfel.\rZweite Zeile";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    int reply = -1;
+    std::thread shower([&] { reply = MessageBoxA(nullptr, text, "Fehler", c.style); });
+    HWND box = WaitForMessageBox(GetCurrentProcessId(), 5000);
+    ASSERT_TRUE(box);
+    MessageBoxInfo info = DescribeMessageBox(box);
+    EXPECT_EQ(info.caption, "Fehler");
+    EXPECT_EQ(info.text, text);
+    EXPECT_EQ(info.buttons, c.buttons);
+    EXPECT_TRUE(info.hasIcon);
+    EXPECT_EQ(info.owner, nullptr);
+    EXPECT_TRUE(MessageBoxIconIs(box, c.icon));
+    EXPECT_FALSE(MessageBoxIconIs(box, c.otherIcon));
+    if (c.style == (MB_OK | MB_ICONERROR)) {
+      EXPECT_TRUE(SaveScreenshot(L"harness_error_box.png"));
+    }
+    EXPECT_TRUE(PressButton(box, c.press));
+    EXPECT_TRUE(WaitUntilGone(box, 5000));
+    shower.join();
+    EXPECT_EQ(reply, c.press);
+  }
+}
+
+// Extra variables reach the child, ORDALIX_TEST_* of ours never do, and the exit code keeps all
+// 32 bits.
+TEST(Harness, StartsWithEnvironmentAndReadsRealExitCode) {
+  SetEnvironmentVariableW(L"ORDALIX_TEST_TOTAL_PHYS", L"1");
+  std::wstring folder = EmptyFolder(L"harness");
+  struct Case {
+    const wchar_t* script;
+    std::vector<std::pair<std::string, std::string>> env;
+    DWORD exitCode;
+  };
+  const Case cases[] = {
+      {L"if \"%E2E_PROBE%\"==\"abc\" exit 3", {{"E2E_PROBE", "abc"}}, 3},
+      {L"if defined ORDALIX_TEST_TOTAL_PHYS exit 4", {}, 0},
+      {L"if defined ORDALIX_TEST_TOTAL_PHYS exit 5", {{"ORDALIX_TEST_TOTAL_PHYS", "7"}}, 5},
+      {L"exit -1", {}, 0xFFFFFFFF},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.exitCode);
+    AppProcess app = StartCommandLine(Cmd(), L"cmd.exe /c " + std::wstring(c.script), folder, c.env);
+    ASSERT_TRUE(app);
+    EXPECT_EQ(WaitForExit(app, 10000), c.exitCode);
+  }
+  SetEnvironmentVariableW(L"ORDALIX_TEST_TOTAL_PHYS", nullptr);
+}
+
+TEST(Harness, StagesAFreshFolderEachTime) {
+  std::wstring folder = StageFolder(L"harness_stage", true);
+  ASSERT_TRUE(WriteBytes(folder + L"\\leftover.txt", "x"));
+  ASSERT_TRUE(RemovePath(folder + L"\\Grafiken"));
+  folder = StageFolder(L"harness_stage", true);
+  EXPECT_EQ(GetFileAttributesW((folder + L"\\leftover.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+  for (const wchar_t* name : {L"\\OrdalixTest.exe", L"\\Vesk.exe", L"\\Grafiken\\Banner1.png",
+                              L"\\Grafiken\\Banner2.png", L"\\Grafiken\\Banner3.png",
+                              L"\\Grafiken\\Banner4.png"})
+    EXPECT_GT(ReadBytes(folder + name).size(), 100u) << testing::Message() << name;
+}

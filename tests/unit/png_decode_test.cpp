@@ -1,0 +1,339 @@
+#include "toolkit/png_decode.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+const fs::path suiteDir = fs::path(ORDALIX_LIBPNG_SOURCE_DIR) / "contrib";
+
+Bytes ReadBytes(const fs::path& path) {
+  Bytes bytes;
+  if (FILE* file = fopen(path.c_str(), "rb")) {
+    uint8_t buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof(buffer), file)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+    fclose(file);
+  }
+  return bytes;
+}
+
+// Decodes from memory; `image` starts out non-empty so that a failure must clear it.
+bool Decode(const Bytes& bytes, DecodedImage* image) {
+  image->width = 7;
+  image->bits.assign(3, 0xAA);
+  FILE* file = tmpfile();
+  fwrite(bytes.data(), 1, bytes.size(), file);
+  rewind(file);
+  bool ok = DecodePngFile(file, image);
+  fclose(file);
+  return ok;
+}
+
+void ExpectEmpty(const DecodedImage& image) {
+  EXPECT_EQ(image.width, 0);
+  EXPECT_EQ(image.height, 0);
+  EXPECT_EQ(image.bitsPerPixel, 0);
+  EXPECT_TRUE(image.bits.empty());
+}
+
+uint32_t ReadBe32(const Bytes& b, size_t at) {
+  return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
+}
+
+void PutBe32(Bytes* b, uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) b->push_back(uint8_t(value >> shift));
+}
+
+struct Chunk {
+  size_t offset;  // of the length field
+  uint32_t length;
+  std::string type;
+  size_t End() const { return offset + 12 + length; }
+};
+
+std::vector<Chunk> Chunks(const Bytes& png) {
+  std::vector<Chunk> chunks;
+  for (size_t at = 8; at + 12 <= png.size();) {
+    Chunk chunk{at, ReadBe32(png, at), std::string(png.begin() + at + 4, png.begin() + at + 8)};
+    chunks.push_back(chunk);
+    at = chunk.End();
+  }
+  return chunks;
+}
+
+Chunk FindChunk(const Bytes& png, const std::string& type) {
+  for (const Chunk& chunk : Chunks(png)) {
+    if (chunk.type == type) return chunk;
+  }
+  ADD_FAILURE() << "no " << type;
+  return Chunk{0, 0, ""};
+}
+
+void FixCrc(Bytes* png, const Chunk& chunk) {
+  uLong crc = crc32(0, png->data() + chunk.offset + 4, 4 + chunk.length);
+  for (int i = 0; i < 4; i++) (*png)[chunk.offset + 8 + chunk.length + i] = uint8_t(crc >> (24 - 8 * i));
+}
+
+void AppendChunk(Bytes* png, const std::string& type, const Bytes& data) {
+  PutBe32(png, uint32_t(data.size()));
+  size_t start = png->size();
+  png->insert(png->end(), type.begin(), type.end());
+  png->insert(png->end(), data.begin(), data.end());
+  uLong crc = crc32(0, png->data() + start, uInt(png->size() - start));
+  PutBe32(png, uint32_t(crc));
+}
+
+// A PNG of our own: scanlines without filter bytes, extra chunks go between IHDR and IDAT.
+Bytes MakePng(uint32_t width, uint32_t height, uint8_t colourType, uint8_t bitDepth,
+              const Bytes& scanlines, const std::vector<std::pair<std::string, Bytes>>& extra = {}) {
+  Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  Bytes header;
+  PutBe32(&header, width);
+  PutBe32(&header, height);
+  header.insert(header.end(), {bitDepth, colourType, 0, 0, 0});
+  AppendChunk(&png, "IHDR", header);
+  for (const auto& [type, data] : extra) AppendChunk(&png, type, data);
+  Bytes raw;
+  size_t rowBytes = height ? scanlines.size() / height : 0;
+  for (uint32_t y = 0; y < height; y++) {
+    raw.push_back(0);
+    raw.insert(raw.end(), scanlines.begin() + y * rowBytes, scanlines.begin() + (y + 1) * rowBytes);
+  }
+  uLongf packedSize = compressBound(uLong(raw.size()));
+  Bytes packed(packedSize);
+  compress(packed.data(), &packedSize, raw.data(), uLong(raw.size()));
+  packed.resize(packedSize);
+  AppendChunk(&png, "IDAT", packed);
+  AppendChunk(&png, "IEND", {});
+  return png;
+}
+
+// Every file's pixels as ImageMagick decodes them: RGBA, 16 bits a sample, big-endian. Tried with
+// ImageMagick 6.9: it reads gAMA 1.0 as a linear colour space and converts to sRGB on output, and
+// writes 16-bit samples little-endian; "-set colorspace sRGB" relabels without converting.
+bool DecodeWithImageMagick(const fs::path& path, Bytes* rgba16) {
+  std::string command = "/usr/bin/convert '" + path.string() +
+                        "' -set colorspace sRGB -depth 16 -endian MSB rgba:- 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return false;
+  uint8_t buffer[4096];
+  size_t n;
+  rgba16->clear();
+  while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0) rgba16->insert(rgba16->end(), buffer, buffer + n);
+  return pclose(pipe) == 0;
+}
+
+bool HasChunk(const Bytes& png, const std::string& type) {
+  for (const Chunk& chunk : Chunks(png)) {
+    if (chunk.type == type) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// PngSuite covers every colour type, bit depth and interlacing. ImageMagick is the independent
+// reference. Comparing its 16-bit output by the high byte matches libpng exactly: for 8-bit
+// sources it gives v * 257, for 16-bit ones strip_16 keeps the high byte too, and low-bit grey
+// is scaled by bit replication on both sides. We apply no gamma, so neither may ImageMagick.
+TEST(PngDecode, PngSuiteMatchesImageMagick) {
+  if (!fs::exists("/usr/bin/convert")) GTEST_SKIP() << "ImageMagick is not installed";
+  std::vector<fs::path> files;
+  for (const char* folder : {"pngsuite", "pngsuite/interlaced"}) {
+    for (const auto& entry : fs::directory_iterator(suiteDir / folder)) {
+      if (entry.path().extension() == ".png") files.push_back(entry.path());
+    }
+  }
+  ASSERT_GE(files.size(), 60u);
+  std::sort(files.begin(), files.end());
+
+  for (const fs::path& path : files) {
+    SCOPED_TRACE(path.filename().string());
+    Bytes png = ReadBytes(path);
+    DecodedImage image;
+    ASSERT_TRUE(Decode(png, &image));
+    int width = int(ReadBe32(png, 16)), height = int(ReadBe32(png, 20));
+    bool alpha = (png[25] & 4) != 0 || HasChunk(png, "tRNS");
+    ASSERT_EQ(image.width, width);
+    ASSERT_EQ(image.height, height);
+    ASSERT_EQ(image.bitsPerPixel, alpha ? 32 : 24);
+    ASSERT_EQ(image.stride, (width * image.bitsPerPixel / 8 + 3) / 4 * 4);
+    ASSERT_EQ(image.bits.size(), size_t(image.stride) * height);
+
+    Bytes reference;
+    ASSERT_TRUE(DecodeWithImageMagick(path, &reference));
+    ASSERT_EQ(reference.size(), size_t(width) * height * 8);
+    int mismatches = 0;
+    for (int y = 0; y < height; y++) {
+      const uint8_t* row = image.bits.data() + size_t(height - 1 - y) * image.stride;
+      for (int x = 0; x < width; x++) {
+        const uint8_t* ours = row + x * image.bitsPerPixel / 8;
+        const uint8_t* theirs = reference.data() + (size_t(y) * width + x) * 8;
+        bool same = ours[0] == theirs[4] && ours[1] == theirs[2] && ours[2] == theirs[0] &&
+                    (alpha ? ours[3] == theirs[6] : theirs[6] == 0xFF);
+        if (!same && mismatches++ < 3) {
+          ADD_FAILURE() << "pixel " << x << "," << y << ": ours BGRA " << int(ours[0]) << " "
+                        << int(ours[1]) << " " << int(ours[2]) << " " << (alpha ? int(ours[3]) : -1)
+                        << ", ImageMagick RGBA " << int(theirs[0]) << " " << int(theirs[2]) << " "
+                        << int(theirs[4]) << " " << int(theirs[6]);
+        }
+      }
+    }
+    EXPECT_EQ(mismatches, 0);
+  }
+}
+
+// Exact bytes where the layout matters: bottom-up rows, padding to four bytes (zeroed), BGR
+// order, and straight (not premultiplied) alpha from a palette with tRNS.
+TEST(PngDecode, LayoutOfSmallImages) {
+  DecodedImage image;
+  Bytes rgb = MakePng(3, 2, 2, 8, {10, 20, 30, 40, 50, 60, 70, 80, 90,  //
+                                   1, 2, 3, 4, 5, 6, 7, 8, 9});
+  ASSERT_TRUE(Decode(rgb, &image));
+  EXPECT_EQ(image.bitsPerPixel, 24);
+  EXPECT_EQ(image.stride, 12);
+  EXPECT_EQ(image.bits, (Bytes{3, 2, 1, 6, 5, 4, 9, 8, 7, 0, 0, 0,  //
+                               30, 20, 10, 60, 50, 40, 90, 80, 70, 0, 0, 0}));
+
+  Bytes palette = MakePng(1, 2, 3, 8, {0, 1}, {{"PLTE", {200, 100, 50, 1, 2, 3}}, {"tRNS", {0x80}}});
+  ASSERT_TRUE(Decode(palette, &image));
+  EXPECT_EQ(image.bitsPerPixel, 32);
+  EXPECT_EQ(image.stride, 4);
+  EXPECT_EQ(image.bits, (Bytes{3, 2, 1, 0xFF, 50, 100, 200, 0x80}));
+
+  Bytes grey2 = MakePng(5, 1, 0, 2, {0b00011011, 0b10000000});  // 0 1 2 3 2
+  ASSERT_TRUE(Decode(grey2, &image));
+  EXPECT_EQ(image.stride, 16);
+  EXPECT_EQ(image.bits, (Bytes{0, 0, 0, 85, 85, 85, 170, 170, 170, 255, 255, 255, 170, 170, 170, 0}));
+}
+
+// Malformed files shipped with libpng: every one must fail cleanly.
+TEST(PngDecode, LibpngCrashersFail) {
+  int count = 0;
+  for (const auto& entry : fs::directory_iterator(suiteDir / "testpngs/crashers")) {
+    SCOPED_TRACE(entry.path().filename().string());
+    DecodedImage image;
+    EXPECT_FALSE(Decode(ReadBytes(entry.path()), &image));
+    ExpectEmpty(image);
+    count++;
+  }
+  EXPECT_GE(count, 20);
+}
+
+// Corrupt files made from a valid one.
+TEST(PngDecode, CorruptFilesFail) {
+  const Bytes valid = ReadBytes(suiteDir / "pngsuite/basn3p08.png");
+  ASSERT_FALSE(valid.empty());
+  auto setIhdrByte = [](size_t at, uint8_t value) {
+    return [=](Bytes* png) {
+      (*png)[at] = value;
+      FixCrc(png, FindChunk(*png, "IHDR"));
+    };
+  };
+  auto truncateTo = [](std::function<size_t(const Bytes&)> size) {
+    return [=](Bytes* png) { png->resize(size(*png)); };
+  };
+  auto idat = [](const Bytes& png) { return FindChunk(png, "IDAT"); };
+  const struct {
+    const char* name;
+    std::function<void(Bytes*)> spoil;
+  } cases[] = {
+      {"bad signature byte", [](Bytes* png) { (*png)[1] = 'Q'; }},
+      {"CR added before every LF", [](Bytes* png) {
+         Bytes out;
+         for (uint8_t b : *png) {
+           if (b == '\n') out.push_back('\r');
+           out.push_back(b);
+         }
+         *png = out;
+       }},
+      {"LF dropped after CR", [](Bytes* png) { png->erase(png->begin() + 5); }},
+      {"bad IHDR CRC", [](Bytes* png) { (*png)[FindChunk(*png, "IHDR").End() - 1] ^= 1; }},
+      {"bad IDAT CRC", [&](Bytes* png) { (*png)[idat(*png).End() - 1] ^= 1; }},
+      {"IDAT data changed, CRC fixed", [&](Bytes* png) {
+         Chunk chunk = idat(*png);
+         (*png)[chunk.offset + 8 + chunk.length - 2] ^= 0x55;  // inside the Adler-32
+         FixCrc(png, chunk);
+       }},
+      {"bad CRC of an ancillary chunk", [](Bytes* png) { (*png)[FindChunk(*png, "gAMA").End() - 1] ^= 1; }},
+      {"colour type 1", setIhdrByte(25, 1)},
+      {"colour type 9", setIhdrByte(25, 9)},
+      {"bit depth 0", setIhdrByte(24, 0)},
+      {"bit depth 3", setIhdrByte(24, 3)},
+      {"bit depth 99", setIhdrByte(24, 99)},
+      {"width 0", setIhdrByte(19, 0)},
+      {"unknown interlace method", setIhdrByte(28, 2)},
+      {"no IDAT", [&](Bytes* png) {
+         Chunk chunk = idat(*png);
+         png->erase(png->begin() + chunk.offset, png->begin() + chunk.End());
+       }},
+      {"no PLTE", [](Bytes* png) {
+         Chunk chunk = FindChunk(*png, "PLTE");
+         png->erase(png->begin() + chunk.offset, png->begin() + chunk.End());
+       }},
+      {"empty file", truncateTo([](const Bytes&) { return 0; })},
+      {"truncated in the signature", truncateTo([](const Bytes&) { return 5; })},
+      {"truncated after the signature", truncateTo([](const Bytes&) { return 8; })},
+      {"truncated in IHDR", truncateTo([](const Bytes&) { return 20; })},
+      {"truncated after IHDR", truncateTo([](const Bytes&) { return 33; })},
+      {"truncated in IDAT", truncateTo([&](const Bytes& png) { return idat(png).offset + 8 + idat(png).length / 2; })},
+      {"truncated before the IDAT CRC", truncateTo([&](const Bytes& png) { return idat(png).End() - 4; })},
+      {"truncated before IEND", truncateTo([](const Bytes& png) { return png.size() - 12; })},
+      {"truncated in IEND", truncateTo([](const Bytes& png) { return png.size() - 1; })},
+  };
+  DecodedImage image;
+  ASSERT_TRUE(Decode(valid, &image));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes png = valid;
+    c.spoil(&png);
+    ASSERT_NE(png, valid);
+    EXPECT_FALSE(Decode(png, &image));
+    ExpectEmpty(image);
+  }
+}
+
+// A header may declare anything: sizes past the limits fail before the pixel memory is taken
+// (the IDAT of these files holds one row only), sizes at the limits still decode.
+TEST(PngDecode, SizeLimits) {
+  auto declared = [](uint32_t width, uint32_t height, uint8_t colourType) {
+    Bytes png = MakePng(1, 1, colourType, 8, Bytes(colourType == 6 ? 4 : 3, 0x7F));
+    Chunk ihdr = FindChunk(png, "IHDR");
+    for (int i = 0; i < 4; i++) {
+      png[16 + i] = uint8_t(width >> (24 - 8 * i));
+      png[20 + i] = uint8_t(height >> (24 - 8 * i));
+    }
+    FixCrc(&png, ihdr);
+    return png;
+  };
+  DecodedImage image;
+  for (auto [width, height, colourType] : {std::tuple{100000u, 100000u, 6}, {0x7FFFFFFFu, 1u, 2},
+                                           {1u, 0x7FFFFFFFu, 2}, {uint32_t(pngMaxSide) + 1, 1u, 2},
+                                           {4096u, 4097u, 6}, {16384u, 16384u, 2}}) {
+    SCOPED_TRACE(testing::Message() << width << " x " << height);
+    EXPECT_FALSE(Decode(declared(width, height, uint8_t(colourType)), &image));
+    ExpectEmpty(image);
+  }
+
+  ASSERT_TRUE(Decode(MakePng(pngMaxSide, 1, 2, 8, Bytes(pngMaxSide * 3, 9)), &image));
+  EXPECT_EQ(image.width, pngMaxSide);
+  ASSERT_TRUE(Decode(MakePng(4096, 4096, 6, 8, Bytes(pngMaxPixelBytes, 9)), &image));
+  EXPECT_EQ(image.bits.size(), pngMaxPixelBytes);
+}
+
+TEST(PngDecode, NoFile) {
+  DecodedImage image;
+  image.width = 3;
+  EXPECT_FALSE(DecodePngFile(nullptr, &image));
+  ExpectEmpty(image);
+}

@@ -1,7 +1,163 @@
+// Numbered gadgets: child controls of the window opened last, with the default GUI font.
 #include "toolkit/toolkit.h"
-HWND TkImageGadget(int, int, int, int, int, HBITMAP) { return 0; }
-HWND TkTextGadget(int, int, int, int, int, const char*) { return 0; }
-HWND TkProgressBarGadget(int, int, int, int, int, int, int, unsigned) { return 0; }
-HWND TkButtonGadget(int, int, int, int, int, const char*) { return 0; }
-HWND TkGadgetHandle(int) { return 0; }
-void TkFreeGadget(int) {}
+
+#include <commctrl.h>
+#include <stdlib.h>
+
+#include "toolkit/internal.h"
+#include "toolkit/premultiply.h"
+
+namespace {
+
+struct Gadget {
+  HWND hwnd;
+  HWND parent;
+  HBITMAP bitmap;         // an opaque image gadget's bitmap; the image's own, not ours
+  HBITMAP premultiplied;  // a 32-bit image gadget's own copy, ours to delete
+};
+
+const int gadgetCount = 64;
+Gadget gadgets[gadgetCount];
+
+bool IsGadgetNumber(int number) { return number >= 0 && number < gadgetCount; }
+
+void Forget(Gadget& gadget) {
+  if (gadget.premultiplied) DeleteObject(gadget.premultiplied);
+  gadget = Gadget();
+}
+
+HWND MakeGadget(int number, const char* className, const char* text, DWORD style, int x, int y,
+                int width, int height) {
+  HWND parent = TkCurrentWindow();
+  if (!IsGadgetNumber(number) || !parent) return 0;
+  TkFreeGadget(number);
+  HWND hwnd = CreateWindowExA(0, className, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height,
+                              parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(number)),
+                              GetModuleHandleA(0), 0);
+  if (!hwnd) return 0;
+  SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  gadgets[number].hwnd = hwnd;
+  gadgets[number].parent = parent;
+  return hwnd;
+}
+
+// A top-down 32-bit copy of the bitmap with its colours multiplied by their alpha; 0 on failure.
+HBITMAP PremultipliedCopy(HBITMAP source, int width, int height) {
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = 0;
+  HBITMAP copy = CreateDIBSection(0, &info, DIB_RGB_COLORS, &bits, 0, 0);
+  if (!copy) return 0;
+  HDC dc = CreateCompatibleDC(0);
+  int rows = GetDIBits(dc, source, 0, height, bits, &info, DIB_RGB_COLORS);
+  DeleteDC(dc);
+  if (rows != height) {
+    DeleteObject(copy);
+    return 0;
+  }
+  PremultiplyPixels(static_cast<uint8_t*>(bits), static_cast<size_t>(width) * height);
+  return copy;
+}
+
+void PaintImageGadget(HWND hwnd, HDC dc, const Gadget& gadget) {
+  RECT client;
+  GetClientRect(hwnd, &client);
+  HBITMAP bitmap = gadget.premultiplied ? gadget.premultiplied : gadget.bitmap;
+  if (gadget.premultiplied || !bitmap) {
+    HBRUSH background = reinterpret_cast<HBRUSH>(GetClassLongPtrA(GetParent(hwnd), GCLP_HBRBACKGROUND));
+    FillRect(dc, &client, background ? background : GetSysColorBrush(COLOR_BTNFACE));
+  }
+  if (!bitmap) return;
+  BITMAP info;
+  if (!GetObjectA(bitmap, sizeof(info), &info)) return;
+  HDC source = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(source, bitmap);
+  int height = abs(info.bmHeight);
+  if (gadget.premultiplied) {
+    BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    AlphaBlend(dc, 0, 0, info.bmWidth, height, source, 0, 0, info.bmWidth, height, blend);
+  } else {
+    BitBlt(dc, 0, 0, info.bmWidth, height, source, 0, 0, SRCCOPY);
+  }
+  SelectObject(source, old);
+  DeleteDC(source);
+}
+
+LRESULT CALLBACK ImageGadgetProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                 UINT_PTR, DWORD_PTR number) {
+  switch (message) {
+    case WM_ERASEBKGND:
+      return 1;  // WM_PAINT covers every pixel
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd, &ps);
+      static const Gadget none = {};
+      const Gadget& gadget = gadgets[number].hwnd == hwnd ? gadgets[number] : none;
+      PaintImageGadget(hwnd, dc, gadget);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(hwnd, ImageGadgetProc, 0);
+      break;
+  }
+  return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+HWND TkImageGadget(int number, int x, int y, int width, int height, HBITMAP bitmap) {
+  HWND hwnd = MakeGadget(number, "STATIC", "", SS_NOTIFY, x, y, width, height);
+  if (!hwnd) return 0;
+  SetWindowSubclass(hwnd, ImageGadgetProc, 0, number);
+  BITMAP info;
+  if (bitmap && GetObjectA(bitmap, sizeof(info), &info)) {
+    int bitmapHeight = abs(info.bmHeight);
+    Gadget& gadget = gadgets[number];
+    if (info.bmBitsPixel == 32) gadget.premultiplied = PremultipliedCopy(bitmap, info.bmWidth, bitmapHeight);
+    // A copy that cannot be made leaves the bitmap drawn opaque.
+    if (!gadget.premultiplied) gadget.bitmap = bitmap;
+    SetWindowPos(hwnd, 0, 0, 0, info.bmWidth, bitmapHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  return hwnd;
+}
+
+HWND TkTextGadget(int number, int x, int y, int width, int height, const char* text) {
+  return MakeGadget(number, "Static", text, SS_LEFT, x, y, width, height);
+}
+
+HWND TkProgressBarGadget(int number, int x, int y, int width, int height, int minimum, int maximum,
+                         unsigned flags) {
+  DWORD style = (flags & TkProgressMarquee) ? PBS_MARQUEE : 0;
+  HWND hwnd = MakeGadget(number, PROGRESS_CLASSA, "", style, x, y, width, height);
+  if (hwnd) SendMessageA(hwnd, PBM_SETRANGE32, minimum, maximum);
+  return hwnd;
+}
+
+HWND TkButtonGadget(int number, int x, int y, int width, int height, const char* caption) {
+  return MakeGadget(number, "Button", caption, WS_TABSTOP | BS_PUSHBUTTON, x, y, width, height);
+}
+
+HWND TkGadgetHandle(int number) { return IsGadgetNumber(number) ? gadgets[number].hwnd : 0; }
+
+void TkFreeGadget(int number) {
+  if (!IsGadgetNumber(number) || !gadgets[number].hwnd) return;
+  HWND hwnd = gadgets[number].hwnd;
+  Forget(gadgets[number]);
+  DestroyWindow(hwnd);
+}
+
+void TkForgetGadgetsOf(HWND window) {
+  for (Gadget& gadget : gadgets) {
+    if (gadget.hwnd && gadget.parent == window) Forget(gadget);
+  }
+}
+
+void TkShutDownGadgets() {
+  for (int number = 0; number < gadgetCount; number++) TkFreeGadget(number);
+}

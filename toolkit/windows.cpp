@@ -1,9 +1,144 @@
-#include "toolkit/internal.h"
+// Numbered top-level windows. Their procedure turns WM_COMMAND and WM_CLOSE into events.
 #include "toolkit/toolkit.h"
-HWND TkOpenWindow(int, int, int, int, int, const char*, unsigned, HWND) { return 0; }
-HWND TkWindowHandle(int) { return 0; }
-void TkSetAlwaysOnTop(int, bool) {}
-void TkDisableWindow(int) {}
-void TkResizeWindow(int, int, int, int, int) {}
-void TkCloseWindow(int) {}
-void TkShutDownWindows() {}
+
+#include "toolkit/geometry.h"
+#include "toolkit/internal.h"
+
+namespace {
+
+const int windowCount = 8;
+const char windowClassName[] = "OrdalixWindow";
+HWND windows[windowCount];
+HWND currentWindow;
+
+bool IsWindowNumber(int number) { return number >= 0 && number < windowCount; }
+
+void MoveFocus(HWND window, bool backwards) {
+  HWND focus = GetFocus();
+  if (focus && !IsChild(window, focus)) focus = 0;
+  HWND next = GetNextDlgTabItem(window, focus, backwards);
+  if (next) SetFocus(next);
+}
+
+LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      if (lParam) {  // a control's notification
+        TkQueueEvent(TkGadgetEvent, GetDlgCtrlID(reinterpret_cast<HWND>(lParam)));
+        return 0;
+      }
+      if (HIWORD(wParam) == 1) {  // an accelerator
+        MoveFocus(hwnd, LOWORD(wParam) == TkCommandPreviousGadget);
+        return 0;
+      }
+      break;
+    case WM_CLOSE:
+      TkQueueEvent(TkCloseEvent, 0);
+      return 0;  // the program decides what a close means; the window stays
+    case WM_DESTROY:
+      TkForgetGadgetsOf(hwnd);
+      for (HWND& w : windows) {
+        if (w == hwnd) w = 0;
+      }
+      if (currentWindow == hwnd) currentWindow = 0;
+      break;
+  }
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+bool RegisterWindowClass() {
+  static ATOM atom;
+  if (!atom) {
+    HINSTANCE instance = GetModuleHandleA(0);
+    WNDCLASSEXA wc = {};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = WindowProc;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(1));
+    wc.hCursor = LoadCursorA(0, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = windowClassName;
+    atom = RegisterClassExA(&wc);
+  }
+  return atom != 0;
+}
+
+// The window size that gives this client size under the window's style.
+SIZE WindowSizeFor(DWORD style, DWORD exStyle, int clientWidth, int clientHeight) {
+  RECT r = {0, 0, clientWidth, clientHeight};
+  AdjustWindowRectEx(&r, style, FALSE, exStyle);
+  return {r.right - r.left, r.bottom - r.top};
+}
+
+}  // namespace
+
+HWND TkOpenWindow(int number, int x, int y, int clientWidth, int clientHeight, const char* title,
+                  unsigned flags, HWND parent) {
+  if (!IsWindowNumber(number) || !RegisterWindowClass()) return 0;
+  if (windows[number]) DestroyWindow(windows[number]);
+
+  DWORD style = (flags & TkWindowBorderless) ? WS_POPUP : WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
+  if (flags & TkWindowMaximized) style |= WS_MAXIMIZE;
+  SIZE size = WindowSizeFor(style, 0, clientWidth, clientHeight);
+  RECT parentRect;
+  if ((flags & TkWindowCentredOnParent) && parent && GetWindowRect(parent, &parentRect)) {
+    x = CentredEdge(parentRect.left, parentRect.right, size.cx);
+    y = CentredEdge(parentRect.top, parentRect.bottom, size.cy);
+  }
+  HWND hwnd = CreateWindowExA(0, windowClassName, title, style, x, y, size.cx, size.cy, parent, 0,
+                              GetModuleHandleA(0), 0);
+  if (!hwnd) return 0;
+  windows[number] = hwnd;
+  currentWindow = hwnd;
+  ShowWindow(hwnd, (flags & TkWindowMaximized) ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+  return hwnd;
+}
+
+HWND TkWindowHandle(int number) { return IsWindowNumber(number) ? windows[number] : 0; }
+
+void TkSetAlwaysOnTop(int number, bool on) {
+  HWND hwnd = TkWindowHandle(number);
+  if (hwnd) SetWindowPos(hwnd, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void TkDisableWindow(int number) {
+  HWND hwnd = TkWindowHandle(number);
+  if (hwnd) EnableWindow(hwnd, FALSE);
+}
+
+void TkResizeWindow(int number, int x, int y, int clientWidth, int clientHeight) {
+  HWND hwnd = TkWindowHandle(number);
+  if (!hwnd) return;
+  SIZE size = WindowSizeFor(GetWindowLongA(hwnd, GWL_STYLE), GetWindowLongA(hwnd, GWL_EXSTYLE),
+                            clientWidth, clientHeight);
+  SetWindowPos(hwnd, 0, x, y, size.cx, size.cy, SWP_NOACTIVATE | SWP_NOZORDER);
+}
+
+void TkCloseWindow(int number) {
+  HWND hwnd = TkWindowHandle(number);
+  if (!hwnd) return;
+  // Activating the owner first keeps the program from losing the foreground to another one
+  // when its active window goes away.
+  HWND owner = GetWindow(hwnd, GW_OWNER);
+  if (owner) SetActiveWindow(owner);
+  DestroyWindow(hwnd);
+}
+
+HWND TkCurrentWindow() { return currentWindow; }
+
+bool TkIsToolkitWindow(HWND hwnd) {
+  if (!hwnd) return false;
+  for (HWND w : windows) {
+    if (w == hwnd) return true;
+  }
+  return false;
+}
+
+void TkShutDownWindows() {
+  // Destroying an owner destroys the windows it owns, whose entries WM_DESTROY clears.
+  for (int number = windowCount - 1; number >= 0; number--) {
+    if (windows[number]) DestroyWindow(windows[number]);
+  }
+  TkShutDownGadgets();
+  TkClearEvents();
+}

@@ -1,0 +1,96 @@
+// The progress dialog's platform-free parts: centring, premultiplying, the result texts and
+// the order of the event loop's decisions.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "frontend/event_loop.h"
+#include "frontend/texts.h"
+#include "toolkit/geometry.h"
+#include "toolkit/premultiply.h"
+
+TEST(CentredEdge, TruncatesTowardZeroAndStopsAtZero) {
+  struct Case {
+    int low, high, size, edge;
+  } cases[] = {
+      {0, 1024, 500, 262},   // the dialog on a 1024 x 768 screen
+      {0, 768, 400, 184},
+      {0, 1025, 500, 262},   // half a pixel dropped
+      {100, 499, 500, 50},   // -101 / 2 is -50, not -51
+      {0, 400, 500, 0},      // larger than the parent
+      {-1024, 0, 500, 0},    // a parent left of the primary screen
+      {1024, 2048, 500, 1286},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CentredEdge(c.low, c.high, c.size), c.edge) << c.low << ".." << c.high << " size " << c.size;
+}
+
+TEST(Premultiply, ScalesColoursByAlphaAndKeepsAlpha) {
+  uint8_t pixels[] = {
+      10, 20, 30, 255,     // opaque: unchanged
+      200, 100, 255, 0,    // transparent: black
+      255, 128, 1, 128,    // half: rounded
+      200, 200, 200, 100,  // 78.4 -> 78
+  };
+  PremultiplyPixels(pixels, 4);
+  const uint8_t expected[] = {10, 20, 30, 255, 0, 0, 0, 0, 128, 64, 1, 128, 78, 78, 78, 100};
+  EXPECT_EQ(std::vector<uint8_t>(pixels, pixels + 16), std::vector<uint8_t>(expected, expected + 16));
+}
+
+TEST(ResultText, ShowsTheFreedMegabytesOrTheNothingFreedText) {
+  const std::string freed = "Der Vorgang wurde abgeschlossen.\rFreigegebener Speicher: ";
+  struct Case {
+    int32_t before, after;
+    std::string text;
+  } cases[] = {
+      {1001, 1000, freed + "1 MB"},
+      {4096, 2048, freed + "2048 MB"},  // no digit grouping
+      {1000, 1000, nothingFreedText},
+      {1000, 1500, nothingFreedText},  // more in use afterwards
+  };
+  for (const Case& c : cases) EXPECT_EQ(ResultText(c.before, c.after), c.text) << c.before << " -> " << c.after;
+}
+
+// A scripted run of the loop: each wait returns the next event; the worker is done from the
+// wait numbered doneDuringWait on (it finishes while that wait is in progress).
+namespace {
+struct Script {
+  std::vector<PassEvent> events;
+  size_t doneDuringWait = 1000;
+  size_t waits = 0;
+  std::vector<std::string> calls;
+} script;
+
+PassEvent ScriptedWait() {
+  script.waits++;
+  return script.waits <= script.events.size() ? script.events[script.waits - 1] : PassNothing;
+}
+bool ScriptedDone() { return script.waits >= script.doneDuringWait; }
+void ScriptedFinish() { script.calls.push_back("finish@" + std::to_string(script.waits)); }
+void ScriptedCancel() { script.calls.push_back("ask@" + std::to_string(script.waits)); }
+
+std::vector<std::string> RunScript(std::vector<PassEvent> events, size_t doneDuringWait) {
+  script = Script();
+  script.events = events;
+  script.doneDuringWait = doneDuringWait;
+  RunEventPasses({ScriptedWait, ScriptedDone, ScriptedFinish, ScriptedCancel});
+  return script.calls;
+}
+}  // namespace
+
+TEST(EventLoop, DecidesEachPassAfterItsWait) {
+  typedef std::vector<std::string> Calls;
+  // Completion during the first wait is finished in that pass.
+  EXPECT_EQ(RunScript({}, 1), Calls({"finish@1"}));
+  // A cancel click in the completing pass is dropped, and so is a close event.
+  EXPECT_EQ(RunScript({PassNothing, PassCancelClicked}, 2), Calls({"finish@2"}));
+  EXPECT_EQ(RunScript({PassClosed}, 1), Calls({"finish@1"}));
+  // Cancel answered No while the worker ended: the result follows in the next pass.
+  EXPECT_EQ(RunScript({PassCancelClicked}, 2), Calls({"ask@1", "finish@2"}));
+  // A close event ends the loop at once, without finishing; so does one after a No.
+  EXPECT_EQ(RunScript({PassNothing, PassClosed}, 1000), Calls());
+  EXPECT_EQ(script.waits, 2u);
+  EXPECT_EQ(RunScript({PassCancelClicked, PassNothing, PassClosed}, 1000), Calls({"ask@1"}));
+  EXPECT_EQ(script.waits, 3u);
+}

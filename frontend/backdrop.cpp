@@ -1,4 +1,30 @@
+// The dimmed desktop behind the progress dialog: a copy of the primary screen in image 1,
+// turned into dark grey.
+#include "frontend/dim.h"
 #include "frontend/ordalix.h"
 #include "toolkit/toolkit.h"
-void CaptureScreen() {}
-void DimBackdrop() {}
+
+// Nothing is tested: without image 1 the blit goes into the memory DC's 1 x 1 stock bitmap and
+// the backdrop simply shows no picture.
+void CaptureScreen() {
+  HDC screen = GetDC(0);
+  HDC memory = CreateCompatibleDC(screen);
+  int width = GetSystemMetrics(SM_CXSCREEN);
+  int height = GetSystemMetrics(SM_CYSCREEN);
+  TkCreateImage(BackdropImage, width, height);
+  HGDIOBJ old = SelectObject(memory, TkImageHandle(BackdropImage));
+  BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  ReleaseDC(0, screen);
+}
+
+void DimBackdrop() {
+  if (!TkStartDrawing(BackdropImage)) return;
+  int width = TkImageWidth(BackdropImage);
+  int height = TkImageHeight(BackdropImage);
+  for (int y = 0; y < height; y++) {
+    for (int x = 0; x < width; x++) TkWritePixel(x, y, DimmedColour(TkReadPixel(x, y)));
+  }
+  TkStopDrawing();
+}

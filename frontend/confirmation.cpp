@@ -1,6 +1,81 @@
+// The question before anything happens, and the product information behind its Help button.
 #include "frontend/ordalix.h"
 #include "frontend/texts.h"
 #include "toolkit/toolkit.h"
-int MessageBoxWithHelp(const char*, const char*, unsigned) { return 0; }
-void CALLBACK ShowProductInfo(LPHELPINFO) {}
-int AskToStart() { return IDNO; }
+
+#include <commctrl.h>
+
+MSGBOXPARAMSA HelpBoxParams = {sizeof(MSGBOXPARAMSA), 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+// Tested on Wine 8: its Yes/No message box ignores a click on Help (a WM_COMMAND IDHELP that it
+// only logs) while F1 works, because F1 arrives as WM_HELP; and Esc, the close button and a
+// WM_CLOSE all end the box with IDCANCEL, which Windows never does for a box without a Cancel
+// button. So the box is subclassed while it is up: IDHELP becomes the WM_HELP that F1 produces
+// and IDCANCEL is dropped. On Windows the box itself ignores IDCANCEL here, and IDHELP never
+// reaches the box as a command because we swallow it, so its help callback runs exactly once per
+// click there too.
+static LRESULT CALLBACK YesNoBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam,
+                                     UINT_PTR, DWORD_PTR) {
+  if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) return 0;
+  if (message == WM_COMMAND && LOWORD(wParam) == IDHELP) {
+    HELPINFO help = {};
+    help.cbSize = sizeof(help);
+    help.iContextType = HELPINFO_WINDOW;
+    help.iCtrlId = IDHELP;
+    help.hItemHandle = (HANDLE)lParam;
+    help.dwContextId = GetWindowContextHelpId(box);
+    GetCursorPos(&help.MousePos);
+    SendMessageA(box, WM_HELP, 0, (LPARAM)&help);
+    return 0;
+  }
+  if (message == WM_NCDESTROY) RemoveWindowSubclass(box, YesNoBoxProc, 0);
+  return DefSubclassProc(box, message, wParam, lParam);
+}
+
+// A hook of this thread only, for as long as it takes the box to be created: the first dialog
+// created is the box. The information box comes later and is left alone.
+static HHOOK boxHook;
+
+static LRESULT CALLBACK BoxCreationHook(int code, WPARAM wParam, LPARAM lParam) {
+  HHOOK hook = boxHook;
+  if (code == HCBT_CREATEWND) {
+    HWND window = (HWND)wParam;
+    char className[16] = "";
+    GetClassNameA(window, className, sizeof(className));
+    if (lstrcmpA(className, "#32770") == 0) {
+      SetWindowSubclass(window, YesNoBoxProc, 0, 0);
+      UnhookWindowsHookEx(boxHook);
+      boxHook = 0;
+    }
+  }
+  return CallNextHookEx(hook, code, wParam, lParam);
+}
+
+int MessageBoxWithHelp(const char* caption, const char* text, unsigned style) {
+  std::string ownCaption = caption;
+  std::string ownText = text;
+  HelpBoxParams.lpszText = ownText.c_str();
+  HelpBoxParams.lpszCaption = ownCaption.c_str();
+  HelpBoxParams.dwStyle = style;
+  HelpBoxParams.lpfnMsgBoxCallback = ShowProductInfo;
+
+  boxHook = SetWindowsHookExA(WH_CBT, BoxCreationHook, 0, GetCurrentThreadId());
+  int reply = MessageBoxIndirectA(&HelpBoxParams);
+  if (boxHook) UnhookWindowsHookEx(boxHook);
+  boxHook = 0;
+
+  // The copies go now; the record must not point at them.
+  HelpBoxParams.lpszText = 0;
+  HelpBoxParams.lpszCaption = 0;
+  return reply;
+}
+
+void CALLBACK ShowProductInfo(LPHELPINFO) {
+  std::string text = AppTitle() + productInfoBlock;
+  TkMessageBox(productInfoCaption, text.c_str(), MB_OK | MB_ICONINFORMATION);
+}
+
+int AskToStart() {
+  return MessageBoxWithHelp(AppTitle().c_str(), confirmationText,
+                            MB_YESNO | MB_ICONINFORMATION | MB_HELP);
+}

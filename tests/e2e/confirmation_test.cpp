@@ -1,0 +1,180 @@
+// The question before the run and the product information behind its Help button, driven from
+// outside as a user would: buttons clicked, real keys pressed.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frontend/texts.h"
+#include "tests/e2e/driver.h"
+
+namespace {
+
+const DWORD timeoutMs = 10000;
+const std::string appTitle = std::string(productName) + " " + productVersion;
+const std::string productInfoText = appTitle + productInfoBlock;
+
+// Tested on Wine 8: SendInput from this process reaches the foreground window of another process
+// as a real key (F1 raises WM_HELP), which a posted WM_KEYDOWN does not.
+void PressKeys(HWND window, std::initializer_list<WORD> keys) {
+  SetForegroundWindow(window);
+  std::vector<INPUT> input;
+  for (WORD key : keys) {
+    INPUT down = {};
+    down.type = INPUT_KEYBOARD;
+    down.ki.wVk = key;
+    input.push_back(down);
+  }
+  for (auto key = keys.end(); key != keys.begin();) {
+    INPUT up = {};
+    up.type = INPUT_KEYBOARD;
+    up.ki.wVk = *--key;
+    up.ki.dwFlags = KEYEVENTF_KEYUP;
+    input.push_back(up);
+  }
+  SendInput((UINT)input.size(), input.data(), sizeof(INPUT));
+}
+
+std::vector<HWND> BoxesCaptioned(DWORD pid, const std::string& caption) {
+  std::vector<HWND> boxes;
+  for (HWND window : TopLevelWindows(pid))
+    if (ClassOf(window) == "#32770" && TextOf(window) == caption) boxes.push_back(window);
+  return boxes;
+}
+
+HWND WaitForInfoBox(DWORD pid) {
+  for (DWORD waited = 0; waited < timeoutMs; waited += 20) {
+    std::vector<HWND> boxes = BoxesCaptioned(pid, productInfoCaption);
+    if (!boxes.empty()) return boxes[0];
+    Sleep(20);
+  }
+  return nullptr;
+}
+
+// The information box as it must look; closed with OK, after which no second one follows (a
+// help event handled twice would open it again at once).
+void CloseInfoBox(DWORD pid, HWND info, HWND confirmation) {
+  ASSERT_TRUE(info) << "no information box";
+  MessageBoxInfo shown = DescribeMessageBox(info);
+  EXPECT_EQ(shown.text, productInfoText);
+  EXPECT_EQ(shown.text.substr(0, appTitle.size() + 1), appTitle + "\r");
+  EXPECT_EQ(shown.buttons, std::vector<int>{IDOK});
+  EXPECT_TRUE(MessageBoxIconIs(info, IDI_ASTERISK));
+  EXPECT_EQ(BoxesCaptioned(pid, productInfoCaption).size(), 1u);
+  ASSERT_TRUE(PressButton(info, IDOK));
+  ASSERT_TRUE(WaitUntilGone(info, timeoutMs));
+  Sleep(300);
+  EXPECT_TRUE(BoxesCaptioned(pid, productInfoCaption).empty()) << "information box again";
+  EXPECT_TRUE(IsWindowVisible(confirmation)) << "confirmation box gone";
+}
+
+// Answers No and watches the rest of the run: the program ends with 0 and never shows anything
+// but message boxes.
+void AnswerNo(AppProcess& app, HWND box) {
+  ASSERT_TRUE(PressButton(box, IDNO));
+  DWORD start = GetTickCount();
+  while (WaitForSingleObject(app.process, 5) == WAIT_TIMEOUT && GetTickCount() - start < timeoutMs) {
+    for (HWND window : TopLevelWindows(app.pid))
+      EXPECT_EQ(ClassOf(window), "#32770") << "a window opened: " << TextOf(window);
+  }
+  EXPECT_EQ(WaitForExit(app, timeoutMs), 0u);
+  EXPECT_TRUE(ProcessIdsNamed(L"Vesk.exe").empty());
+}
+
+struct QuestionRun {
+  AppProcess app;
+  HWND box = nullptr;
+};
+
+// The real program (its plan is empty under Wine, so nothing but No is ever answered there).
+QuestionRun StartAndWaitForQuestion(const wchar_t* folderName) {
+  QuestionRun run;
+  run.app = StartApp(AppExePath(StageFolder(folderName, false), false));
+  if (run.app) run.box = WaitForMessageBox(run.app.pid, timeoutMs);
+  return run;
+}
+
+}  // namespace
+
+TEST(Confirmation, AsksWithYesNoHelpAndTheInformationIcon) {
+  QuestionRun run = StartAndWaitForQuestion(L"confirm_looks");
+  ASSERT_TRUE(run.box);
+  MessageBoxInfo shown = DescribeMessageBox(run.box);
+  EXPECT_EQ(shown.caption, appTitle);
+  EXPECT_EQ(shown.text, confirmationText);
+  EXPECT_EQ(shown.buttons, (std::vector<int>{IDYES, IDNO, IDHELP}));
+  EXPECT_TRUE(MessageBoxIconIs(run.box, IDI_ASTERISK));
+  EXPECT_EQ(shown.owner, nullptr);
+  EXPECT_EQ(TopLevelWindows(run.app.pid).size(), 1u);
+  SaveScreenshot(L"confirmation_box.png");
+  AnswerNo(run.app, run.box);
+}
+
+TEST(Confirmation, HelpThenOkThenNoEndsWithoutAnyWindow) {
+  QuestionRun run = StartAndWaitForQuestion(L"confirm_help_no");
+  ASSERT_TRUE(run.box);
+  ASSERT_TRUE(PressButton(run.box, IDHELP));
+  HWND info = WaitForInfoBox(run.app.pid);
+  SaveScreenshot(L"confirmation_info_box.png");
+  CloseInfoBox(run.app.pid, info, run.box);
+  AnswerNo(run.app, run.box);
+}
+
+TEST(Confirmation, F1ShowsTheInformationBox) {
+  QuestionRun run = StartAndWaitForQuestion(L"confirm_f1");
+  ASSERT_TRUE(run.box);
+  PressKeys(run.box, {VK_F1});
+  CloseInfoBox(run.app.pid, WaitForInfoBox(run.app.pid), run.box);
+  AnswerNo(run.app, run.box);
+}
+
+// A Yes/No box has no Cancel: none of these may answer it (Wine would answer IDCANCEL).
+TEST(Confirmation, EscAndCloseLeaveTheQuestionOpen) {
+  QuestionRun run = StartAndWaitForQuestion(L"confirm_esc");
+  ASSERT_TRUE(run.box);
+  HWND box = run.box;
+  struct Case {
+    const char* name;
+    void (*act)(HWND box);
+  };
+  const Case cases[] = {
+      {"Esc", [](HWND b) { PressKeys(b, {VK_ESCAPE}); }},
+      {"Alt+F4", [](HWND b) { PressKeys(b, {VK_MENU, VK_F4}); }},
+      {"WM_CLOSE", [](HWND b) { PostMessageA(b, WM_CLOSE, 0, 0); }},
+      {"SC_CLOSE", [](HWND b) { PostMessageA(b, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+      {"IDCANCEL", [](HWND b) { PostCommand(b, IDCANCEL); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.act(box);
+    Sleep(300);
+    ASSERT_TRUE(IsWindowVisible(box));
+    ASSERT_EQ(WaitForSingleObject(run.app.process, 0), (DWORD)WAIT_TIMEOUT);
+  }
+  AnswerNo(run.app, box);
+}
+
+// Help any number of times, one box after the other; then Yes still starts the run.
+TEST(Confirmation, HelpThreeTimesThenYesStartsTheRun) {
+  std::wstring folder = StageFolder(L"confirm_help_yes", true);
+  AppProcess app = StartApp(AppExePath(folder, true), L"", {{"ORDALIX_TEST_TOTAL_PHYS", "134217728"}});
+  ASSERT_TRUE(app);
+  HWND box = WaitForMessageBox(app.pid, timeoutMs);
+  ASSERT_TRUE(box);
+  for (int click = 1; click <= 3; click++) {
+    SCOPED_TRACE(click);
+    ASSERT_TRUE(PressButton(box, IDHELP));
+    CloseInfoBox(app.pid, WaitForInfoBox(app.pid), box);
+    if (HasFatalFailure()) return;
+  }
+  ASSERT_TRUE(PressButton(box, IDYES));
+  ASSERT_TRUE(WaitForWindow(app.pid, "OrdalixWindow", timeoutMs)) << "no progress dialog";
+  HWND result = nullptr;
+  for (DWORD waited = 0; !result && waited < 30000; waited += 20) {
+    std::vector<HWND> boxes = BoxesCaptioned(app.pid, appTitle);
+    if (!boxes.empty()) result = boxes[0];
+    Sleep(20);
+  }
+  ASSERT_TRUE(result) << "no result message";
+  ASSERT_TRUE(PressButton(result, IDOK));
+  EXPECT_EQ(WaitForExit(app, timeoutMs), 0u);
+}

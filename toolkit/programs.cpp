@@ -1,4 +1,27 @@
 #include "toolkit/toolkit.h"
-HANDLE TkRunProgram(const wchar_t*, const char*) { return 0; }
-bool TkProgramRunning(HANDLE) { return false; }
-void TkKillProgram(HANDLE, UINT) {}
+
+#include <vector>
+
+HANDLE TkRunProgram(const wchar_t* applicationPath, const char* commandLine) {
+  if (!applicationPath || !applicationPath[0]) return 0;
+  // CreateProcessW may write into the command line, so it gets a copy of its own.
+  int chars = MultiByteToWideChar(CP_ACP, 0, commandLine, -1, nullptr, 0);
+  if (chars <= 0) return 0;
+  std::vector<wchar_t> line(chars);
+  MultiByteToWideChar(CP_ACP, 0, commandLine, -1, line.data(), chars);
+
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION info = {};
+  if (!CreateProcessW(applicationPath, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &info))
+    return 0;
+  CloseHandle(info.hThread);
+  return info.hProcess;
+}
+
+bool TkProgramRunning(HANDLE process) {
+  return WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+}
+
+void TkKillProgram(HANDLE process, UINT exitCode) { TerminateProcess(process, exitCode); }

@@ -1,6 +1,23 @@
 #include "toolkit/internal.h"
 #include "toolkit/toolkit.h"
-HANDLE TkCreateThread(TkThreadProc, void*) { return 0; }
-bool TkThreadRunning(HANDLE) { return false; }
-void TkWaitThread(HANDLE) {}
-void TkShutDownThreads() {}
+
+#include <vector>
+
+// Handles of every thread made here; closed at shut-down, never earlier, so a number the program
+// keeps stays valid for the whole run.
+static std::vector<HANDLE> threadHandles;
+
+HANDLE TkCreateThread(TkThreadProc proc, void* argument) {
+  HANDLE thread = CreateThread(nullptr, 0, proc, argument, 0, nullptr);
+  if (thread) threadHandles.push_back(thread);
+  return thread;
+}
+
+bool TkThreadRunning(HANDLE thread) { return WaitForSingleObject(thread, 0) == WAIT_TIMEOUT; }
+
+void TkWaitThread(HANDLE thread) { WaitForSingleObject(thread, INFINITE); }
+
+void TkShutDownThreads() {
+  for (HANDLE thread : threadHandles) CloseHandle(thread);
+  threadHandles.clear();
+}

@@ -1,5 +1,196 @@
+// Files, programs, threads and the plain message box of the toolkit, under Wine.
 #include "toolkit/toolkit.h"
 
 #include <gtest/gtest.h>
 
-TEST(Toolkit, Placeholder) { EXPECT_EQ(TkNumberToText(-12), "-12"); }
+#include <string>
+#include <vector>
+
+#include "tests/win/child_process.h"
+
+namespace {
+std::wstring ProgramFolder() {
+  wchar_t name[MAX_PATH];
+  DWORD length = GetModuleFileNameW(nullptr, name, MAX_PATH);
+  std::wstring folder(name, length);
+  return folder.substr(0, folder.find_last_of(L'\\') + 1);
+}
+
+void WriteFileOf(const std::wstring& path, size_t bytes) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  std::string content(bytes, 'x');
+  DWORD written;
+  WriteFile(file, content.data(), static_cast<DWORD>(bytes), &written, nullptr);
+  CloseHandle(file);
+}
+
+TEST(TkNumberToText, NegativeHasSign) { EXPECT_EQ(TkNumberToText(-12), "-12"); }
+
+TEST(TkFiles, PathNextToProgramNeverOverflows) {
+  std::wstring expected = ProgramFolder() + L"Grafiken\\Banner1.png";
+  std::vector<wchar_t> buffer(expected.size() + 8, L'#');
+  TkPathNextToProgram("Grafiken\\Banner1.png", buffer.data(), expected.size() + 1);
+  EXPECT_EQ(std::wstring(buffer.data()), expected);
+
+  // One character short: an empty path, and nothing written past the buffer.
+  buffer.assign(expected.size() + 8, L'#');
+  TkPathNextToProgram("Grafiken\\Banner1.png", buffer.data(), expected.size());
+  EXPECT_EQ(buffer[0], L'\0');
+  for (size_t i = expected.size(); i < buffer.size(); i++) EXPECT_EQ(buffer[i], L'#') << i;
+}
+
+TEST(TkFiles, SizeNextToProgramNotInCurrentDirectory) {
+  std::wstring folder = ProgramFolder();
+  CreateDirectoryW((folder + L"tk_size_dir").c_str(), nullptr);
+  WriteFileOf(folder + L"tk_size_empty", 0);
+  WriteFileOf(folder + L"tk_size_five", 5);
+  DeleteFileW((folder + L"tk_size_missing").c_str());
+
+  wchar_t temp[MAX_PATH], oldFolder[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  GetCurrentDirectoryW(MAX_PATH, oldFolder);
+  SetCurrentDirectoryW(temp);
+  WriteFileOf(std::wstring(temp) + L"tk_size_missing", 3);  // in the current directory only
+
+  struct Case {
+    const char* name;
+    int64_t size;
+  } cases[] = {
+      {"tk_size_dir", -2}, {"tk_size_empty", 0}, {"tk_size_five", 5}, {"tk_size_missing", -1}};
+  for (const Case& c : cases) EXPECT_EQ(TkFileSize(c.name), c.size) << c.name;
+
+  DeleteFileW((std::wstring(temp) + L"tk_size_missing").c_str());
+  SetCurrentDirectoryW(oldFolder);
+  RemoveDirectoryW((folder + L"tk_size_dir").c_str());
+  DeleteFileW((folder + L"tk_size_empty").c_str());
+  DeleteFileW((folder + L"tk_size_five").c_str());
+}
+
+TEST(TkPrograms, RunTestAndKill) {
+  HANDLE process = StartSleeper(10000);
+  ASSERT_TRUE(process);
+  EXPECT_TRUE(TkProgramRunning(process));
+  TkKillProgram(process, 0xFFFFFFFF);
+  EXPECT_EQ(ExitCodeAfter(process, 5000), 0xFFFFFFFFu);
+  EXPECT_FALSE(TkProgramRunning(process));
+  TkKillProgram(process, 7);  // an ended program stays ended as it was
+  EXPECT_EQ(ExitCodeAfter(process, 0), 0xFFFFFFFFu);
+  CloseHandle(process);
+
+  process = StartSleeper(0);
+  EXPECT_EQ(ExitCodeAfter(process, 5000), 0u);
+  CloseHandle(process);
+
+  EXPECT_EQ(TkRunProgram(NextToTests("no_such_program.exe").c_str(), "\"x.exe\" /128"), nullptr);
+  EXPECT_EQ(TkRunProgram(L"", "\"x.exe\" /128"), nullptr);
+}
+
+HANDLE threadRelease;
+int threadSaw;
+
+DWORD WINAPI WaitForRelease(void* argument) {
+  WaitForSingleObject(threadRelease, 10000);
+  threadSaw = *static_cast<int*>(argument);
+  return 0;
+}
+
+TEST(TkThreads, CreateTestAndWait) {
+  static int argument = 42;
+  threadRelease = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE thread = TkCreateThread(WaitForRelease, &argument);
+  ASSERT_TRUE(thread);
+  EXPECT_TRUE(TkThreadRunning(thread));
+  SetEvent(threadRelease);
+  TkWaitThread(thread);
+  EXPECT_FALSE(TkThreadRunning(thread));
+  EXPECT_EQ(threadSaw, 42);
+  CloseHandle(threadRelease);
+}
+
+// What a plain message box saw of the test's windows while it was up.
+struct BoxWatch {
+  HWND box = 0;
+  HWND owner = 0;
+  std::vector<HWND> windows;
+  std::vector<BOOL> enabledWhileUp;
+};
+
+BOOL CALLBACK FindOurBox(HWND window, LPARAM param) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  char className[16] = {};
+  GetClassNameA(window, className, sizeof(className));
+  if (process == GetCurrentProcessId() && IsWindowVisible(window) &&
+      std::string(className) == "#32770") {
+    *reinterpret_cast<HWND*>(param) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+DWORD WINAPI WatchAndCloseBox(void* param) {
+  BoxWatch* watch = static_cast<BoxWatch*>(param);
+  for (int i = 0; i < 1000 && !watch->box; i++) {
+    EnumWindows(FindOurBox, reinterpret_cast<LPARAM>(&watch->box));
+    if (!watch->box) Sleep(10);
+  }
+  if (!watch->box) return 1;
+  Sleep(50);
+  watch->owner = GetWindow(watch->box, GW_OWNER);
+  for (HWND window : watch->windows) watch->enabledWhileUp.push_back(IsWindowEnabled(window));
+  PostMessageW(watch->box, WM_COMMAND, IDOK, 0);
+  return 0;
+}
+
+int ShowWatchedBox(BoxWatch* watch) {
+  HANDLE watcher = CreateThread(nullptr, 0, WatchAndCloseBox, watch, 0, nullptr);
+  int reply = TkMessageBox("Fehler", "Die Datei ''Vesk.exe'' konnte nicht gefunden werden.",
+                           MB_OK | MB_ICONERROR);
+  WaitForSingleObject(watcher, 15000);
+  CloseHandle(watcher);
+  return reply;
+}
+
+TEST(TkMessageBox, DisablesTheThreadsOtherWindowsAndOwnsToForeground) {
+  enum { foreground, other, hidden, disabled, count };
+  HWND windows[count];
+  for (HWND& window : windows) {
+    window = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW, 10, 10, 100, 100, nullptr,
+                             nullptr, nullptr, nullptr);
+    ASSERT_TRUE(window);
+  }
+  for (int i : {other, disabled, foreground}) ShowWindow(windows[i], SW_SHOW);
+  EnableWindow(windows[disabled], FALSE);
+  SetForegroundWindow(windows[foreground]);
+  ASSERT_EQ(GetForegroundWindow(), windows[foreground]);
+
+  BoxWatch watch;
+  watch.windows.assign(windows, windows + count);
+  EXPECT_EQ(ShowWatchedBox(&watch), IDOK);
+  ASSERT_TRUE(watch.box) << "no message box seen";
+  EXPECT_EQ(watch.owner, windows[foreground]);
+  ASSERT_EQ(watch.enabledWhileUp.size(), size_t(count));
+  EXPECT_FALSE(watch.enabledWhileUp[foreground]);  // as the box's owner
+  EXPECT_FALSE(watch.enabledWhileUp[other]);
+  EXPECT_TRUE(watch.enabledWhileUp[hidden]);
+  EXPECT_FALSE(watch.enabledWhileUp[disabled]);
+  // Exactly those that were disabled for the box are enabled again.
+  EXPECT_TRUE(IsWindowEnabled(windows[foreground]));
+  EXPECT_TRUE(IsWindowEnabled(windows[other]));
+  EXPECT_TRUE(IsWindowEnabled(windows[hidden]));
+  EXPECT_FALSE(IsWindowEnabled(windows[disabled]));
+  for (HWND window : windows) DestroyWindow(window);
+}
+
+TEST(TkMessageBox, NoOwnerWithoutAForegroundWindowOfOurs) {
+  HWND foreground = GetForegroundWindow();
+  DWORD process = 0;
+  if (foreground) GetWindowThreadProcessId(foreground, &process);
+  ASSERT_NE(process, GetCurrentProcessId());
+  BoxWatch watch;
+  EXPECT_EQ(ShowWatchedBox(&watch), IDOK);
+  ASSERT_TRUE(watch.box) << "no message box seen";
+  EXPECT_EQ(watch.owner, nullptr);
+}
+}  // namespace

@@ -1,0 +1,45 @@
+// A child program for the Wine tests. `sleeper.exe 250` sleeps 250 ms; as `Vesk.exe /128` it
+// sleeps ORDALIX_CHILD_SLEEP_MS (default 0). With ORDALIX_CHILD_RECORD set, it first writes its
+// command line, a newline and its current directory into that file. Ends with exit code 0.
+#include <windows.h>
+#include <stdlib.h>
+
+static const char* FirstParameter(const char* line) {
+  if (*line == '"') {
+    line++;
+    while (*line && *line != '"') line++;
+    if (*line) line++;
+  } else {
+    while (*line && *line != ' ') line++;
+  }
+  while (*line == ' ') line++;
+  return line;
+}
+
+static void Record(const char* file) {
+  char directory[MAX_PATH * 4] = {};
+  GetCurrentDirectoryA(sizeof(directory), directory);
+  HANDLE out = CreateFileA(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (out == INVALID_HANDLE_VALUE) return;
+  DWORD written;
+  const char* line = GetCommandLineA();
+  WriteFile(out, line, lstrlenA(line), &written, nullptr);
+  WriteFile(out, "\n", 1, &written, nullptr);
+  WriteFile(out, directory, lstrlenA(directory), &written, nullptr);
+  CloseHandle(out);
+}
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  char value[MAX_PATH * 4];
+  if (GetEnvironmentVariableA("ORDALIX_CHILD_RECORD", value, sizeof(value))) Record(value);
+  const char* parameter = FirstParameter(GetCommandLineA());
+  unsigned sleepMs = 0;
+  if (*parameter == '/') {
+    if (GetEnvironmentVariableA("ORDALIX_CHILD_SLEEP_MS", value, sizeof(value)))
+      sleepMs = strtoul(value, nullptr, 10);
+  } else {
+    sleepMs = strtoul(parameter, nullptr, 10);
+  }
+  Sleep(sleepMs);
+  return 0;
+}

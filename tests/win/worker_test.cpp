@@ -1,0 +1,258 @@
+// The worker with real child processes: sleeper.exe stands in for the helper, so each test
+// chooses how long every helper of the plan runs, or which start fails.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "frontend/ordalix.h"
+#include "tests/win/child_process.h"
+#include "toolkit/toolkit.h"
+
+namespace {
+const int failStart = -1;
+
+int32_t chosenUnits;
+std::vector<int> sleepMsByStart;  // one entry per start; failStart makes that start fail
+std::vector<std::string> startedParameters;
+volatile LONG startCount;
+HANDLE firstStartEntered;  // set while the first start is under way
+HANDLE stopAnnounced;      // set by a test just before it calls StopWorker
+
+std::vector<HANDLE> unwaitable;  // full handles behind the ones UnwaitableStarter gives out
+
+int32_t ChosenUnits() { return chosenUnits; }
+
+HANDLE SleeperStarter(const char* parameter) {
+  size_t index = startedParameters.size();
+  startedParameters.push_back(parameter);
+  InterlockedIncrement(&startCount);
+  int ms = index < sleepMsByStart.size() ? sleepMsByStart[index] : 0;
+  return ms == failStart ? 0 : StartSleeper(ms);
+}
+
+// The first start does not return before the test has announced its StopWorker.
+HANDLE StarterHeldUntilStop(const char* parameter) {
+  if (startedParameters.empty()) {
+    SetEvent(firstStartEntered);
+    WaitForSingleObject(stopAnnounced, 10000);
+    Sleep(200);  // StopWorker sets its flag meanwhile
+  }
+  return SleeperStarter(parameter);
+}
+
+// A running process, but handed out without the right to wait on it.
+HANDLE UnwaitableStarter(const char*) {
+  HANDLE process = StartSleeper(10000);
+  unwaitable.push_back(process);
+  HANDLE limited = 0;
+  DuplicateHandle(GetCurrentProcess(), process, GetCurrentProcess(), &limited,
+                  PROCESS_QUERY_INFORMATION, FALSE, 0);
+  return limited;
+}
+
+class Worker : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (HANDLE& slot : helperSlot) slot = 0;
+    workerDone = 0;
+    startCount = 0;
+    startedParameters.clear();
+    sleepMsByStart.clear();
+    workerSizeUnits = ChosenUnits;
+    helperStarter = SleeperStarter;
+  }
+  void TearDown() override {
+    for (HANDLE& slot : helperSlot) {
+      if (slot) {
+        TerminateProcess(slot, 1);
+        CloseHandle(slot);
+      }
+      slot = 0;
+    }
+    for (HANDLE process : unwaitable) {
+      TerminateProcess(process, 1);
+      CloseHandle(process);
+    }
+    unwaitable.clear();
+    workerSizeUnits = SizeUnitsFromMemory;
+    helperStarter = StartHelper;
+  }
+  // Runs the worker to its end (or 20 s), checking on every change of workerDone that no helper
+  // still runs once it is 1.
+  void RunToEnd(int32_t units) {
+    chosenUnits = units;
+    thread = StartWorker();
+    ASSERT_TRUE(thread);
+    while (!workerDone && TkThreadRunning(thread)) Sleep(1);
+    if (workerDone) {
+      for (int slot = 1; slot <= helperSlotCount; slot++) {
+        if (helperSlot[slot]) {
+          EXPECT_FALSE(TkProgramRunning(helperSlot[slot])) << "slot " << slot;
+        }
+      }
+    }
+    EXPECT_EQ(WaitForSingleObject(thread, 20000), WAIT_OBJECT_0);
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeThread(thread, &code);
+    EXPECT_EQ(code, 0u);
+  }
+  int FilledSlots() {
+    int count = 0;
+    for (int slot = 1; slot <= helperSlotCount; slot++) count += helperSlot[slot] != 0;
+    return count;
+  }
+  HANDLE thread = 0;
+};
+
+TEST_F(Worker, StartsThePlanIntoSlotsInOrderAndWaitsForAll) {
+  struct Case {
+    int32_t units;
+    std::vector<std::string> parameters;
+  } cases[] = {
+      {1, {"/128"}},
+      {5, {"/512", "/256"}},
+      {64, std::vector<std::string>(16, "/512")},
+      {65, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.units << " units");
+    SetUp();
+    RunToEnd(c.units);
+    EXPECT_EQ(workerDone, 1);
+    EXPECT_EQ(startedParameters, c.parameters);
+    for (int slot = 1; slot <= helperSlotCount; slot++) {
+      EXPECT_EQ(helperSlot[slot] != 0, slot <= int(c.parameters.size())) << "slot " << slot;
+      if (helperSlot[slot]) {
+        EXPECT_EQ(ExitCodeAfter(helperSlot[slot], 0), 0u) << "slot " << slot;
+      }
+    }
+    TearDown();
+  }
+}
+
+TEST_F(Worker, DoneOnlyWhenEveryHelperHasEnded) {
+  // The helper of slot 1 ends last, then the one of slot 3: later slots are found ended at once.
+  for (std::vector<int> sleeps : {std::vector<int>{600, 0, 0}, std::vector<int>{0, 0, 600}}) {
+    SetUp();
+    sleepMsByStart = sleeps;
+    RunToEnd(9);
+    EXPECT_EQ(workerDone, 1);
+    EXPECT_EQ(FilledSlots(), 3);
+    TearDown();
+  }
+}
+
+TEST_F(Worker, FailedOrUnqueryableStartsAreSkipped) {
+  sleepMsByStart = {300, failStart};
+  RunToEnd(7);
+  EXPECT_EQ(startedParameters.size(), 2u);
+  EXPECT_NE(helperSlot[1], nullptr);
+  EXPECT_EQ(helperSlot[2], nullptr);
+  EXPECT_EQ(workerDone, 1);
+  TearDown();
+
+  // A start that reports success with a handle that cannot be waited on counts as ended.
+  SetUp();
+  helperStarter = UnwaitableStarter;
+  RunToEnd(7);
+  EXPECT_EQ(workerDone, 1);
+  EXPECT_EQ(FilledSlots(), 2);
+}
+
+TEST_F(Worker, CancelDuringTheWaitEndsEveryRunningHelper) {
+  sleepMsByStart = {10000, 0, 10000};
+  chosenUnits = 9;
+  HANDLE thread = StartWorker();
+  ASSERT_TRUE(thread);
+  // Once the short helper of slot 2 has ended, the worker is polling slot 1.
+  while (!(helperSlot[3] && helperSlot[2] && !TkProgramRunning(helperSlot[2]))) Sleep(1);
+  StopWorker(thread);
+  EXPECT_FALSE(TkThreadRunning(thread));
+  EndAllHelpers();
+  EXPECT_EQ(ExitCodeAfter(helperSlot[1], 5000), 0xFFFFFFFFu);
+  EXPECT_EQ(ExitCodeAfter(helperSlot[2], 5000), 0u);  // had ended by itself; stays ended
+  EXPECT_EQ(ExitCodeAfter(helperSlot[3], 5000), 0xFFFFFFFFu);
+  EXPECT_EQ(workerDone, 0);
+  EXPECT_EQ(startCount, 3);
+}
+
+TEST_F(Worker, CancelDuringTheStartsStartsNoMore) {
+  firstStartEntered = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  stopAnnounced = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  helperStarter = StarterHeldUntilStop;
+  sleepMsByStart = {10000, 10000, 10000};
+  chosenUnits = 9;
+  HANDLE thread = StartWorker();
+  ASSERT_EQ(WaitForSingleObject(firstStartEntered, 10000), WAIT_OBJECT_0);
+  SetEvent(stopAnnounced);
+  StopWorker(thread);
+  EndAllHelpers();
+  EXPECT_EQ(startCount, 1);
+  EXPECT_EQ(FilledSlots(), 1);
+  EXPECT_EQ(ExitCodeAfter(helperSlot[1], 5000), 0xFFFFFFFFu);
+  EXPECT_EQ(workerDone, 0);
+  CloseHandle(firstStartEntered);
+  CloseHandle(stopAnnounced);
+}
+
+TEST_F(Worker, CancelAfterTheEndLeavesEverythingAsItWas) {
+  RunToEnd(7);
+  ASSERT_EQ(workerDone, 1);
+  StopWorker(thread);
+  StopWorker(0);  // the worker could not be made
+  EndAllHelpers();
+  EXPECT_EQ(workerDone, 1);
+  EXPECT_EQ(ExitCodeAfter(helperSlot[1], 0), 0u);
+  EXPECT_EQ(ExitCodeAfter(helperSlot[2], 0), 0u);
+}
+
+TEST_F(Worker, EndAllHelpersVisitsEveryFilledSlot) {
+  const int filled[] = {1, 3, 16};
+  for (int slot : filled) helperSlot[slot] = StartSleeper(10000);
+  EndAllHelpers();
+  for (int slot : filled) EXPECT_EQ(ExitCodeAfter(helperSlot[slot], 5000), 0xFFFFFFFFu) << slot;
+}
+
+// The real starter: Vesk.exe (here a stand-in that records how it was started) is found next to
+// the program, whatever the current directory, and runs in the current directory.
+TEST(StartHelper, QuotedNameOneSpaceAndTheParameter) {
+  wchar_t tempFolder[MAX_PATH];
+  GetTempPathW(MAX_PATH, tempFolder);
+  std::wstring workFolder = std::wstring(tempFolder) + L"ordalix_start_helper";
+  CreateDirectoryW(workFolder.c_str(), nullptr);
+  std::wstring record = workFolder + L"\\record.txt";
+  wchar_t oldFolder[MAX_PATH];
+  GetCurrentDirectoryW(MAX_PATH, oldFolder);
+  SetCurrentDirectoryW(workFolder.c_str());
+  SetEnvironmentVariableW(L"ORDALIX_CHILD_RECORD", record.c_str());
+
+  for (const char* parameter : {"/128", "/256", "/512"}) {
+    DeleteFileW(record.c_str());
+    HANDLE helper = StartHelper(parameter);
+    ASSERT_TRUE(helper) << parameter;
+    EXPECT_EQ(ExitCodeAfter(helper, 10000), 0u);
+    CloseHandle(helper);
+
+    char text[1024] = {};
+    DWORD read = 0;
+    HANDLE file = CreateFileW(record.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << parameter;
+    ReadFile(file, text, sizeof(text) - 1, &read, nullptr);
+    CloseHandle(file);
+    std::string lines(text, read);
+    std::string expected = std::string("\"Vesk.exe\" ") + parameter + "\n";
+    EXPECT_EQ(lines.substr(0, lines.find('\n') + 1), expected);
+    char folder[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, folder);
+    EXPECT_STRCASEEQ(lines.substr(lines.find('\n') + 1).c_str(), folder);
+  }
+
+  SetEnvironmentVariableW(L"ORDALIX_CHILD_RECORD", nullptr);
+  SetCurrentDirectoryW(oldFolder);
+  DeleteFileW(record.c_str());
+  RemoveDirectoryW(workFolder.c_str());
+}
+}  // namespace

@@ -6,7 +6,9 @@ void TkShutDownImages();
 void TkShutDownThreads();
 
 // The pixel memory of a numbered image (a DIB section), for drawing.cpp. Rows run top-down,
-// `stride` bytes apart; a pixel is B, G, R (and a fourth byte at 32 bits per pixel).
+// `stride` bytes apart; a pixel is B, G, R (and a fourth byte at 32 bits per pixel). `bits` is
+// the top row; the toolkit's DIBs are bottom-up, so `stride` is negative: step with a signed
+// offset (ptrdiff_t(y) * stride).
 // False, with everything 0, when the number holds no image.
 struct TkImageBits {
   unsigned char* bits;

@@ -1,0 +1,202 @@
+// The numbered images: PNGs loaded into DIB sections, created black images, freeing.
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+
+#include <string>
+#include <vector>
+
+#include "toolkit/internal.h"
+#include "toolkit/png_decode.h"
+#include "toolkit/toolkit.h"
+
+namespace {
+
+std::wstring Widen(const std::string& text) {
+  std::wstring wide(text.begin(), text.end());
+  for (wchar_t& c : wide) {
+    if (c == L'/') c = L'\\';
+  }
+  return wide;
+}
+
+std::wstring PathNextToProgram(const char* relativeName) {
+  std::vector<wchar_t> path(TkPathChars);
+  TkPathNextToProgram(relativeName, path.data(), path.size());
+  return path.data();
+}
+
+// A folder "images_test" next to win_tests.exe with copies of PngSuite files, a damaged copy, a
+// file that is no PNG at all and a directory with a .png name.
+class Images : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    CreateDirectoryW(PathNextToProgram("images_test").c_str(), nullptr);
+    CreateDirectoryW(PathNextToProgram("images_test\\folder.png").c_str(), nullptr);
+    std::wstring suite = Widen(ORDALIX_LIBPNG_SOURCE_DIR "/contrib/pngsuite/");
+    for (const char* name : {"basn0g01.png", "basn2c08.png", "basn3p08.png", "basn6a08.png",
+                             "basn6a16.png", "ftbbn3p08.png", "ibasn2c08.png", "ibasn4a16.png"}) {
+      std::wstring target = PathNextToProgram((std::string("images_test\\") + name).c_str());
+      ASSERT_TRUE(CopyFileW((suite + Widen(name)).c_str(), target.c_str(), FALSE)) << name;
+    }
+    std::vector<uint8_t> png = ReadFile("images_test\\basn2c08.png");
+    ASSERT_GT(png.size(), 100u);
+    png[png.size() - 20] ^= 1;  // inside the last IDAT
+    WriteFile("images_test\\damaged.png", png);
+    WriteFile("images_test\\text.png", {'n', 'o', ' ', 'P', 'N', 'G'});
+  }
+
+  void TearDown() override { TkShutDownImages(); }
+
+  static std::vector<uint8_t> ReadFile(const char* relativeName) {
+    std::vector<uint8_t> bytes;
+    if (FILE* file = _wfopen(PathNextToProgram(relativeName).c_str(), L"rb")) {
+      int c;
+      while ((c = fgetc(file)) != EOF) bytes.push_back(uint8_t(c));
+      fclose(file);
+    }
+    return bytes;
+  }
+
+  static void WriteFile(const char* relativeName, const std::vector<uint8_t>& bytes) {
+    FILE* file = _wfopen(PathNextToProgram(relativeName).c_str(), L"wb");
+    ASSERT_TRUE(file);
+    fwrite(bytes.data(), 1, bytes.size(), file);
+    fclose(file);
+  }
+};
+
+DIBSECTION SectionOf(HBITMAP bitmap) {
+  DIBSECTION section = {};
+  EXPECT_EQ(GetObjectW(bitmap, sizeof(section), &section), int(sizeof(section)));
+  return section;
+}
+
+void ExpectEmptyNumber(int number) {
+  EXPECT_EQ(TkImageHandle(number), nullptr);
+  EXPECT_EQ(TkImageWidth(number), 0);
+  EXPECT_EQ(TkImageHeight(number), 0);
+  TkImageBits imageBits;
+  EXPECT_FALSE(TkGetImageBits(number, &imageBits));
+  EXPECT_EQ(imageBits.bits, nullptr);
+}
+
+TEST_F(Images, LoadsPngsIntoBottomUpDibSectionsWithTheDecodersBits) {
+  const struct {
+    const char* name;
+    int bitsPerPixel;
+  } cases[] = {
+      {"basn0g01.png", 24},   // 1-bit grey
+      {"basn2c08.png", 24},   // RGB
+      {"basn3p08.png", 24},   // palette
+      {"ftbbn3p08.png", 32},  // palette with tRNS
+      {"basn6a08.png", 32},   // RGBA
+      {"basn6a16.png", 32},   // RGBA, 16 bits a sample
+      {"ibasn2c08.png", 24},  // interlaced
+      {"ibasn4a16.png", 32},  // interlaced grey with alpha, 16 bits
+  };
+  int number = 2;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string relativeName = std::string("images_test\\") + c.name;
+    HBITMAP bitmap = TkLoadImage(number, relativeName.c_str());
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(TkImageHandle(number), bitmap);
+    EXPECT_EQ(TkImageWidth(number), 32);
+    EXPECT_EQ(TkImageHeight(number), 32);
+
+    DIBSECTION section = SectionOf(bitmap);
+    EXPECT_EQ(section.dsBmih.biWidth, 32);
+    EXPECT_EQ(section.dsBmih.biHeight, 32);  // positive: bottom-up
+    EXPECT_EQ(section.dsBmih.biBitCount, c.bitsPerPixel);
+    EXPECT_EQ(section.dsBmih.biCompression, DWORD(BI_RGB));
+
+    FILE* file = _wfopen(PathNextToProgram(relativeName.c_str()).c_str(), L"rb");
+    ASSERT_TRUE(file);
+    DecodedImage decoded;
+    ASSERT_TRUE(DecodePngFile(file, &decoded));
+    fclose(file);
+    ASSERT_EQ(section.dsBm.bmWidthBytes, decoded.stride);
+    EXPECT_EQ(memcmp(section.dsBm.bmBits, decoded.bits.data(), decoded.bits.size()), 0);
+
+    // The drawing code's view: the top row first, stepping back through memory.
+    TkImageBits imageBits;
+    ASSERT_TRUE(TkGetImageBits(number, &imageBits));
+    EXPECT_EQ(imageBits.bits, static_cast<unsigned char*>(section.dsBm.bmBits) + 31 * decoded.stride);
+    EXPECT_EQ(imageBits.stride, -decoded.stride);
+    EXPECT_EQ(imageBits.bytesPerPixel, c.bitsPerPixel / 8);
+    EXPECT_EQ(imageBits.width, 32);
+    EXPECT_EQ(imageBits.height, 32);
+    number++;
+  }
+}
+
+TEST_F(Images, FilesThatCannotBeLoadedLeaveTheNumberEmpty) {
+  for (const char* name : {"images_test\\missing.png", "images_test\\folder.png", "images_test",
+                           "images_test\\damaged.png", "images_test\\text.png", ""}) {
+    SCOPED_TRACE(name);
+    ASSERT_NE(TkLoadImage(3, "images_test\\basn2c08.png"), nullptr);
+    HBITMAP old = TkImageHandle(3);
+    EXPECT_EQ(TkLoadImage(3, name), nullptr);
+    ExpectEmptyNumber(3);
+    EXPECT_EQ(GetObjectType(old), 0u) << "the image it held is freed";
+  }
+  EXPECT_EQ(TkLoadImage(-1, "images_test\\basn2c08.png"), nullptr);
+  EXPECT_EQ(TkLoadImage(1000, "images_test\\basn2c08.png"), nullptr);
+}
+
+TEST_F(Images, CreatedImagesAreBlack24BitDibSections) {
+  for (auto [width, height] : {std::pair{3, 2}, {1, 1}, {1024, 768}}) {
+    SCOPED_TRACE(testing::Message() << width << " x " << height);
+    HBITMAP bitmap = TkCreateImage(1, width, height);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(TkImageHandle(1), bitmap);
+    EXPECT_EQ(TkImageWidth(1), width);
+    EXPECT_EQ(TkImageHeight(1), height);
+    DIBSECTION section = SectionOf(bitmap);
+    EXPECT_EQ(section.dsBmih.biBitCount, 24);
+    EXPECT_EQ(section.dsBmih.biCompression, DWORD(BI_RGB));
+    EXPECT_EQ(section.dsBmih.biWidth, width);
+    EXPECT_EQ(section.dsBmih.biHeight, height);
+    int stride = (width * 3 + 3) / 4 * 4;
+    EXPECT_EQ(section.dsBm.bmWidthBytes, stride);
+    const uint8_t* bits = static_cast<const uint8_t*>(section.dsBm.bmBits);
+    std::vector<uint8_t> black(size_t(stride) * height, 0);
+    EXPECT_EQ(memcmp(bits, black.data(), black.size()), 0);
+  }
+
+  for (auto [width, height] : {std::pair{0, 10}, {10, 0}, {-5, 10}, {10, -5}, {100000, 100000},
+                              {0x7FFFFFFF, 2}}) {
+    SCOPED_TRACE(testing::Message() << width << " x " << height);
+    ASSERT_NE(TkCreateImage(1, 4, 4), nullptr);
+    EXPECT_EQ(TkCreateImage(1, width, height), nullptr);
+    ExpectEmptyNumber(1);
+  }
+}
+
+TEST_F(Images, FreeingEmptyNumbersIsHarmlessAndShutDownFreesEverything) {
+  TkFreeImage(7);
+  TkFreeImage(-1);
+  TkFreeImage(1000);
+  ExpectEmptyNumber(7);
+
+  // Tested on Wine 8: GetGuiResources gives 0 there, so the object types carry the check.
+  DWORD gdiObjectsBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  std::vector<HBITMAP> bitmaps = {TkCreateImage(1, 640, 480), TkLoadImage(2, "images_test\\basn6a08.png"),
+                                  TkLoadImage(5, "images_test\\basn2c08.png"),
+                                  TkLoadImage(31, "images_test\\basn3p08.png")};
+  for (HBITMAP bitmap : bitmaps) ASSERT_NE(bitmap, nullptr);
+  if (gdiObjectsBefore) {
+    EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdiObjectsBefore + 4);
+  }
+
+  TkFreeImage(5);
+  EXPECT_EQ(GetObjectType(bitmaps[2]), 0u);
+  ExpectEmptyNumber(5);
+  TkShutDownImages();
+  for (HBITMAP bitmap : bitmaps) EXPECT_EQ(GetObjectType(bitmap), 0u);
+  for (int number : {1, 2, 31}) ExpectEmptyNumber(number);
+  EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdiObjectsBefore);
+}
+
+}  // namespace

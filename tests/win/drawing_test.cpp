@@ -1,0 +1,113 @@
+// Drawing on images and the dimmed backdrop, checked against what GDI itself sees in the bitmap.
+#include <gtest/gtest.h>
+
+#include "frontend/dim.h"
+#include "frontend/ordalix.h"
+#include "toolkit/toolkit.h"
+
+namespace {
+
+const int testImage = 9;
+
+// Different in every channel and in every pixel, so a swapped channel, a wrong row order or a
+// wrong row stride shows.
+COLORREF ColourOf(int x, int y) { return RGB(10 + x * 20, 200 - y * 30, x * 7 + y * 40); }
+
+// The image's pixels as GDI reads them from its bitmap.
+template <typename F>
+void WithImageDc(int number, F f) {
+  HDC dc = CreateCompatibleDC(0);
+  HGDIOBJ old = SelectObject(dc, TkImageHandle(number));
+  f(dc);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+}
+
+struct ImageSize {
+  int width, height;
+};
+// Odd widths: rows of 24-bit pixels are padded to four bytes.
+const ImageSize sizes[] = {{1, 1}, {5, 3}, {6, 4}, {7, 2}};
+
+}  // namespace
+
+TEST(TkDrawing, PixelsWrittenAreWhatGdiSeesAndBack) {
+  for (const ImageSize& size : sizes) {
+    SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+    ASSERT_TRUE(TkCreateImage(testImage, size.width, size.height));
+    ASSERT_TRUE(TkStartDrawing(testImage));
+    for (int y = 0; y < size.height; y++)
+      for (int x = 0; x < size.width; x++) {
+        EXPECT_EQ(TkReadPixel(x, y), RGB(0, 0, 0)) << "not created black";
+        TkWritePixel(x, y, ColourOf(x, y));
+      }
+    TkStopDrawing();
+    WithImageDc(testImage, [&](HDC dc) {
+      for (int y = 0; y < size.height; y++)
+        for (int x = 0; x < size.width; x++) {
+          ASSERT_EQ(GetPixel(dc, x, y), ColourOf(x, y)) << x << "," << y;
+          SetPixelV(dc, x, y, ColourOf(size.width - 1 - x, y));  // mirrored
+        }
+    });
+    ASSERT_TRUE(TkStartDrawing(testImage));
+    for (int y = 0; y < size.height; y++)
+      for (int x = 0; x < size.width; x++)
+        ASSERT_EQ(TkReadPixel(x, y), ColourOf(size.width - 1 - x, y)) << x << "," << y;
+    TkStopDrawing();
+  }
+  TkFreeImage(testImage);
+}
+
+// Outside the image, and without an image to draw on, a read gives black and a write changes
+// nothing: nothing is touched beyond the bitmap's memory.
+TEST(TkDrawing, OutsideTheImageNothingIsReadOrWritten) {
+  ASSERT_TRUE(TkCreateImage(testImage, 3, 2));
+  ASSERT_TRUE(TkStartDrawing(testImage));
+  for (int y = 0; y < 2; y++)
+    for (int x = 0; x < 3; x++) TkWritePixel(x, y, RGB(1, 2, 3));
+  const POINT outside[] = {{-1, 0}, {0, -1}, {3, 0}, {0, 2}, {3, 2}, {-100000, 5}, {INT_MAX, INT_MAX}};
+  for (POINT p : outside) {
+    SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
+    TkWritePixel(p.x, p.y, RGB(255, 255, 255));
+    EXPECT_EQ(TkReadPixel(p.x, p.y), 0u);
+  }
+  TkStopDrawing();
+  EXPECT_EQ(TkReadPixel(0, 0), 0u);
+  TkWritePixel(0, 0, RGB(255, 255, 255));
+  ASSERT_TRUE(TkStartDrawing(testImage));
+  for (int y = 0; y < 2; y++)
+    for (int x = 0; x < 3; x++) EXPECT_EQ(TkReadPixel(x, y), RGB(1, 2, 3)) << x << "," << y;
+  TkStopDrawing();
+  TkFreeImage(testImage);
+
+  EXPECT_FALSE(TkStartDrawing(testImage));
+  EXPECT_EQ(TkReadPixel(0, 0), 0u);
+  TkWritePixel(0, 0, RGB(255, 255, 255));
+}
+
+TEST(DimBackdrop, DimsEveryPixelOfImageOne) {
+  const int width = 7, height = 5;
+  ASSERT_TRUE(TkCreateImage(BackdropImage, width, height));
+  ASSERT_TRUE(TkStartDrawing(BackdropImage));
+  for (int y = 0; y < height; y++)
+    for (int x = 0; x < width; x++) TkWritePixel(x, y, ColourOf(x, y));
+  TkStopDrawing();
+  DimBackdrop();
+  WithImageDc(BackdropImage, [&](HDC dc) {
+    for (int y = 0; y < height; y++)
+      for (int x = 0; x < width; x++)
+        EXPECT_EQ(GetPixel(dc, x, y), DimmedColour(ColourOf(x, y))) << x << "," << y;
+  });
+  TkFreeImage(BackdropImage);
+  DimBackdrop();  // no image 1: nothing to do, and nothing goes wrong
+}
+
+TEST(CaptureScreen, MakesImageOneOfThePrimaryScreen) {
+  CaptureScreen();
+  EXPECT_EQ(TkImageWidth(BackdropImage), GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(TkImageHeight(BackdropImage), GetSystemMetrics(SM_CYSCREEN));
+  BITMAP bitmap = {};
+  ASSERT_TRUE(GetObjectA(TkImageHandle(BackdropImage), sizeof(bitmap), &bitmap));
+  EXPECT_EQ(bitmap.bmBitsPixel, 24);
+  TkFreeImage(BackdropImage);
+}

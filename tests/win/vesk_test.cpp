@@ -35,18 +35,28 @@ struct VeskRun {
     double heldMs = -1;     // first to last sample with `watchBytes` or more in the working set
 };
 
-VeskRun RunVesk(const char* commandLine, SIZE_T watchBytes) {
+// Leaves the child no free range of 16 MB or more, so that no block can be claimed.
+void TakeAddressSpace(HANDLE process) {
+    for (SIZE_T size = 256 * MB; size >= 16 * MB; size /= 2)
+        while (VirtualAllocEx(process, nullptr, size, MEM_RESERVE, PAGE_NOACCESS)) {
+        }
+}
+
+VeskRun RunVesk(const char* commandLine, SIZE_T watchBytes, bool withoutAddressSpace = false) {
     VeskRun run;
     std::string path = VeskPath();
     std::string line = commandLine;  // CreateProcess wants a writable buffer
     STARTUPINFOA startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(path.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process)) {
+    if (!CreateProcessA(path.c_str(), &line[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
+                        &startup, &process)) {
         ADD_FAILURE() << "cannot start " << path << ": error " << GetLastError();
         return run;
     }
+    if (withoutAddressSpace)
+        TakeAddressSpace(process.hProcess);
+    ResumeThread(process.hThread);
     LARGE_INTEGER start;
     QueryPerformanceCounter(&start);
     double firstFull = -1, lastFull = -1;
@@ -129,6 +139,17 @@ TEST_P(Vesk, ClaimsWritesAndHoldsTheNamedBlockOrNothing) {
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, Vesk, testing::ValuesIn(veskCases),
                          [](const testing::TestParamInfo<VeskCase>& info) { return std::string(info.param.name); });
+
+// Tested on Wine 8: address space reserved in the suspended child makes its HeapAlloc fail.
+// Vesk must then touch nothing and end at once, by itself (a fault would end it with 0xC0000005).
+TEST(Vesk, EndsAtOnceWhenTheBlockCannotBeClaimed) {
+    for (const char* line : {"\"Vesk.exe\" /128", "\"Vesk.exe\" /512"}) {
+        VeskRun run = RunVesk(line, 0, true);
+        EXPECT_EQ(run.exitCode, 0u) << line;
+        EXPECT_LT(run.peakBytes, 64 * MB) << line;
+        EXPECT_LT(run.lifetimeMs, 1000) << line;
+    }
+}
 
 // Sixteen copies start back to back, so Vesk carries no runtime of its own: its imports are
 // kernel32's heap, sleep and exit calls and msvcrt's memset, nothing else.

@@ -1,0 +1,102 @@
+// How long the backdrop takes on this screen: CaptureScreen plus DimBackdrop, beside the plain
+// way of doing the same work in this process (the same screen copy into a DIB section of our own,
+// then a plain loop doing the same arithmetic over its bytes). Best of RUNS each.
+//   backdrop_bench.exe [RUNS]
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <algorithm>
+
+#include "frontend/ordalix.h"
+#include "toolkit/toolkit.h"
+
+static double NowMs() {
+  LARGE_INTEGER now, frequency;
+  QueryPerformanceCounter(&now);
+  QueryPerformanceFrequency(&frequency);
+  return double(now.QuadPart) * 1000.0 / double(frequency.QuadPart);
+}
+
+// 24-bit rows padded to four bytes, like the image; each pixel becomes the grey of
+// (red + green + blue) / 10.
+static void DimBuffer(unsigned char* bits, int width, int height, int stride) {
+  for (int y = 0; y < height; y++) {
+    unsigned char* pixel = bits + (size_t)y * stride;
+    for (int x = 0; x < width; x++, pixel += 3) {
+      unsigned char grey = (unsigned char)((pixel[0] + pixel[1] + pixel[2]) / 10);
+      pixel[0] = pixel[1] = pixel[2] = grey;
+    }
+  }
+}
+
+struct Dib {
+  HBITMAP bitmap;
+  unsigned char* bits;
+};
+
+static Dib MakeDib(int width, int height) {
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  Dib dib = {0, 0};
+  dib.bitmap = CreateDIBSection(0, &info, DIB_RGB_COLORS, (void**)&dib.bits, 0, 0);
+  return dib;
+}
+
+// Times in ms of the copy and of the loop.
+static void PlainCaptureAndDim(int width, int height, double* copyMs, double* loopMs) {
+  double start = NowMs();
+  HDC screen = GetDC(0);
+  HDC memory = CreateCompatibleDC(screen);
+  Dib dib = MakeDib(width, height);
+  HGDIOBJ old = SelectObject(memory, dib.bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  ReleaseDC(0, screen);
+  GdiFlush();
+  double copied = NowMs();
+  if (dib.bits) DimBuffer(dib.bits, width, height, (width * 3 + 3) & ~3);
+  double dimmed = NowMs();
+  DeleteObject(dib.bitmap);
+  *copyMs = copied - start;
+  *loopMs = dimmed - copied;
+}
+
+int main(int argc, char** argv) {
+  int runs = argc > 1 ? atoi(argv[1]) : 7;
+  TkSetUp();
+  int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+
+  double capture = 1e30, dim = 1e30, backdrop = 1e30;
+  double copy = 1e30, loop = 1e30, reference = 1e30;
+  for (int run = 0; run < runs; run++) {
+    double start = NowMs();
+    CaptureScreen();
+    double captured = NowMs();
+    DimBackdrop();
+    double dimmed = NowMs();
+    TkFreeImage(BackdropImage);
+    capture = std::min(capture, captured - start);
+    dim = std::min(dim, dimmed - captured);
+    backdrop = std::min(backdrop, dimmed - start);
+
+    double copyMs, loopMs;
+    PlainCaptureAndDim(width, height, &copyMs, &loopMs);
+    copy = std::min(copy, copyMs);
+    loop = std::min(loop, loopMs);
+    reference = std::min(reference, copyMs + loopMs);
+  }
+
+  printf("screen %d x %d, best of %d runs, ms\n", width, height, runs);
+  printf("CaptureScreen + DimBackdrop  %8.2f  (capture %.2f, dim %.2f)\n", backdrop, capture, dim);
+  printf("plain copy + plain loop      %8.2f  (copy %.2f, loop %.2f)\n", reference, copy, loop);
+  printf("ratio                        %8.2f  (target at most 1.5)\n", backdrop / reference);
+  printf("DimBackdrop / plain loop     %8.2f\n", dim / loop);
+  TkShutDown();
+  return 0;
+}

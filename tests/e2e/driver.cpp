@@ -148,6 +148,8 @@ std::wstring StageFolder(const wchar_t* name, bool testBuild) {
   return folder;
 }
 
+std::wstring BuildTreePath(const char* path) { return WindowsPath(path); }
+
 std::wstring AppExePath(const std::wstring& folder, bool testBuild) {
   return folder + (testBuild ? L"\\OrdalixTest.exe" : L"\\Ordalix.exe");
 }

@@ -20,6 +20,8 @@ std::wstring AppExePath(const std::wstring& folder, bool testBuild);
 bool RemovePath(const std::wstring& path);
 bool WriteBytes(const std::wstring& path, const std::string& bytes);
 std::string ReadBytes(const std::wstring& path);  // empty when unreadable
+// A path of the build tree (a Linux path under Wine) as Windows takes it.
+std::wstring BuildTreePath(const char* path);
 
 // Processes --------------------------------------------------------------------------------------
 // Owns the process handle; a process still running when the holder goes away is killed, so a

@@ -1,0 +1,220 @@
+// The progress dialog from outside: its windows and gadgets while a run goes on, the state when
+// the result is shown, a cancel answered No and then Yes, and a close event.
+#include "tests/e2e/driver.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "frontend/texts.h"
+
+namespace {
+
+const DWORD timeoutMs = 10000;
+const std::string appTitle = std::string(productName) + " " + productVersion;
+const char windowClass[] = "OrdalixWindow";
+
+// A run of the test build whose helpers are the stand-in that sleeps helperMs, so that it lasts
+// as long as the test needs. 1 GB of memory: two helpers.
+struct CleaningRun {
+  AppProcess app;
+  HWND backdrop = nullptr;
+  HWND dialog = nullptr;
+  std::vector<HANDLE> helpers;
+
+  ~CleaningRun() {
+    for (HANDLE h : helpers) CloseHandle(h);
+    KillProcessesNamed(L"Vesk.exe");
+  }
+};
+
+void StartRun(CleaningRun& run, const wchar_t* name, unsigned helperMs,
+              std::vector<std::pair<std::string, std::string>> env = {}) {
+  std::wstring folder = StageFolder(name, true);
+  ASSERT_TRUE(CopyFileW(BuildTreePath(ORDALIX_STAND_IN_HELPER).c_str(), (folder + L"\\Vesk.exe").c_str(), FALSE));
+  env.push_back({"ORDALIX_TEST_TOTAL_PHYS", "1073741824"});
+  env.push_back({"ORDALIX_CHILD_SLEEP_MS", std::to_string(helperMs)});
+  run.app = StartApp(AppExePath(folder, true), L"", env);
+  ASSERT_TRUE(run.app);
+  HWND question = WaitForMessageBox(run.app.pid, timeoutMs);
+  ASSERT_TRUE(question);
+  ASSERT_TRUE(PressButton(question, IDYES));
+  for (DWORD waited = 0; waited < timeoutMs && !(run.backdrop && run.dialog); waited += 20, Sleep(20)) {
+    for (HWND window : TopLevelWindows(run.app.pid)) {
+      if (ClassOf(window) != windowClass) continue;
+      (OwnerOf(window) ? run.dialog : run.backdrop) = window;
+    }
+  }
+  ASSERT_TRUE(run.backdrop && run.dialog) << "no dialog over a backdrop";
+  for (DWORD waited = 0; waited < timeoutMs && run.helpers.size() < 2; waited += 20, Sleep(20)) {
+    std::vector<DWORD> pids = ProcessIdsNamed(L"Vesk.exe");
+    if (pids.size() < 2) continue;
+    for (DWORD pid : pids) run.helpers.push_back(OpenForExitCode(pid));
+  }
+  ASSERT_EQ(run.helpers.size(), 2u) << "the helpers did not start";
+}
+
+DWORD ExitCodeOf(HANDLE process, DWORD timeoutMs) {
+  WaitForSingleObject(process, timeoutMs);
+  DWORD code = 0;
+  GetExitCodeProcess(process, &code);
+  return code;
+}
+
+const ControlInfo* Control(const std::vector<ControlInfo>& controls, int id) {
+  for (const ControlInfo& c : controls)
+    if (c.id == id) return &c;
+  return nullptr;
+}
+
+// Windows made by Windows itself while the program runs, such as an IME window, are no boxes.
+HWND MessageBoxOf(DWORD pid) {
+  for (HWND window : TopLevelWindows(pid))
+    if (ClassOf(window) == "#32770") return window;
+  return nullptr;
+}
+
+}  // namespace
+
+TEST(ProgressDialog, FramedDialogOverTheBackdropThenTheResult) {
+  ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
+  ASSERT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
+  CleaningRun run;
+  // Memory in use: 512 MB before, 511 MB after (the queries of the checks, snapshotBefore, the
+  // worker and snapshotAfter).
+  StartRun(run, L"dialog_layout", 4000, {{"ORDALIX_TEST_AVAIL_PHYS", "536870912,536870912,536870912,537919488"}});
+  if (HasFatalFailure()) return;
+  Sleep(300);  // painted
+  SaveScreenshot(L"progress_dialog.png");
+
+  struct Expected {
+    HWND window;
+    DWORD style;  // of WS_POPUP, WS_MAXIMIZE, WS_CAPTION, WS_BORDER, WS_DISABLED
+    RECT rect;
+    bool topmost;
+  } windows[] = {
+      {run.backdrop, WS_POPUP | WS_MAXIMIZE | WS_DISABLED, {0, 0, 1024, 768}, true},
+      {run.dialog, WS_POPUP, {262, 184, 762, 584}, true},  // owned by a topmost window: topmost too
+  };
+  for (const Expected& w : windows) {
+    SCOPED_TRACE(w.window == run.backdrop ? "backdrop" : "dialog");
+    EXPECT_EQ(TextOf(w.window), appTitle);
+    EXPECT_EQ((DWORD)GetWindowLongW(w.window, GWL_STYLE) & (WS_POPUP | WS_MAXIMIZE | WS_CAPTION | WS_BORDER | WS_DISABLED),
+              w.style);
+    EXPECT_EQ(GetWindowLongW(w.window, GWL_EXSTYLE) & ~WS_EX_TOPMOST, 0);
+    EXPECT_EQ((GetWindowLongW(w.window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, w.topmost);
+    RECT r;
+    GetWindowRect(w.window, &r);
+    EXPECT_TRUE(EqualRect(&r, &w.rect)) << r.left << "," << r.top << " " << r.right << "," << r.bottom;
+  }
+  EXPECT_EQ(OwnerOf(run.dialog), run.backdrop);
+  EXPECT_EQ(OwnerOf(run.backdrop), (HWND)0);
+
+  struct Gadget {
+    int id;
+    const char* className;
+    RECT rect;
+    std::string text;
+    DWORD style;  // bits that must be set
+  } gadgets[] = {
+      {2, "Static", {0, 0, 50, 400}, "", SS_NOTIFY},
+      {3, "Static", {50, 0, 450, 60}, "", SS_NOTIFY},
+      {4, "Static", {450, 0, 500, 400}, "", SS_NOTIFY},
+      {5, "Static", {50, 350, 450, 400}, "", SS_NOTIFY},
+      {6, "Static", {60, 60, 440, 120}, infoText, SS_LEFT},
+      {7, "msctls_progress32", {60, 130, 440, 150}, "", PBS_MARQUEE},
+      {8, "Button", {340, 320, 440, 340}, cancelCaption, WS_TABSTOP},
+  };
+  std::vector<ControlInfo> controls = ChildControls(run.dialog);
+  EXPECT_EQ(controls.size(), 7u);
+  for (const Gadget& g : gadgets) {
+    SCOPED_TRACE("gadget " + std::to_string(g.id));
+    const ControlInfo* c = Control(controls, g.id);
+    ASSERT_TRUE(c);
+    EXPECT_STRCASEEQ(c->className.c_str(), g.className);
+    EXPECT_TRUE(EqualRect(&c->rect, &g.rect)) << c->rect.left << "," << c->rect.top << " " << c->rect.right << ","
+                                              << c->rect.bottom;
+    EXPECT_EQ(c->text, g.text);
+    EXPECT_EQ((DWORD)c->style & (WS_CHILD | WS_VISIBLE | WS_BORDER | g.style), WS_CHILD | WS_VISIBLE | g.style);
+  }
+  std::vector<ControlInfo> backdropControls = ChildControls(run.backdrop);
+  ASSERT_EQ(backdropControls.size(), 1u);
+  EXPECT_EQ(backdropControls[0].id, 1);
+  RECT screen = {0, 0, 1024, 768};
+  EXPECT_TRUE(EqualRect(&backdropControls[0].rect, &screen));
+
+  // Clicks on a banner and on the text are gadget events that the loop ignores.
+  for (int id : {2, 6}) {
+    HWND gadget = Control(controls, id)->hwnd;
+    PostMessageW(gadget, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    PostMessageW(gadget, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  }
+  Sleep(300);
+  EXPECT_EQ(MessageBoxOf(run.app.pid), (HWND)0);
+
+  // Completion: the result box is all that shows.
+  HWND result = nullptr;
+  for (DWORD waited = 0; !result && waited < 3 * timeoutMs; waited += 20, Sleep(20)) result = MessageBoxOf(run.app.pid);
+  ASSERT_TRUE(result) << "no result";
+  MessageBoxInfo box = DescribeMessageBox(result);
+  EXPECT_EQ(box.caption, appTitle);
+  EXPECT_EQ(box.text, "Der Vorgang wurde abgeschlossen.\rFreigegebener Speicher: 1 MB");
+  EXPECT_EQ(box.buttons, std::vector<int>{IDOK});
+  EXPECT_TRUE(MessageBoxIconIs(result, IDI_ASTERISK));
+  EXPECT_FALSE(IsWindow(run.dialog));
+  ASSERT_TRUE(IsWindow(run.backdrop));
+  RECT r;
+  GetWindowRect(run.backdrop, &r);
+  RECT nothing = {0, 0, 0, 0};
+  EXPECT_TRUE(EqualRect(&r, &nothing)) << r.left << "," << r.top << " " << r.right << "," << r.bottom;
+  EXPECT_FALSE(GetWindowLongW(run.backdrop, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_FALSE(IsWindowEnabled(run.backdrop));
+  EXPECT_EQ(ChildControls(run.backdrop).size(), 0u);  // the backdrop view is freed
+  SaveScreenshot(L"progress_result.png");
+  for (HANDLE helper : run.helpers) EXPECT_EQ(ExitCodeOf(helper, 0), 0u);
+  ASSERT_TRUE(PressButton(result, IDOK));
+  EXPECT_EQ(WaitForExit(run.app, timeoutMs), 0u);
+}
+
+TEST(ProgressDialog, CancelAnsweredNoGoesOnAndYesEndsHelpersAndProgram) {
+  CleaningRun run;
+  StartRun(run, L"dialog_cancel", 60000);
+  if (HasFatalFailure()) return;
+  for (int answer : {IDNO, IDYES}) {
+    SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
+    ASSERT_TRUE(PressButton(run.dialog, 8));
+    HWND question = WaitForMessageBox(run.app.pid, timeoutMs);
+    ASSERT_TRUE(question);
+    MessageBoxInfo box = DescribeMessageBox(question);
+    EXPECT_EQ(box.caption, appTitle);
+    EXPECT_EQ(box.text, cancelQuestionText);
+    EXPECT_EQ(box.buttons, (std::vector<int>{IDYES, IDNO}));
+    EXPECT_TRUE(MessageBoxIconIs(question, IDI_QUESTION));
+    EXPECT_EQ(box.owner, run.dialog);
+    ASSERT_TRUE(PressButton(question, answer));
+    if (answer == IDYES) break;
+    ASSERT_TRUE(WaitUntilGone(question, timeoutMs));
+    Sleep(200);
+    EXPECT_TRUE(IsWindowVisible(run.dialog));
+    EXPECT_EQ(MessageBoxOf(run.app.pid), (HWND)0);
+    for (HANDLE helper : run.helpers) EXPECT_EQ(ExitCodeOf(helper, 0), STILL_ACTIVE);
+  }
+  // Yes: no result box holds the program up, and every helper was terminated.
+  EXPECT_EQ(WaitForExit(run.app, timeoutMs), 0u);
+  for (HANDLE helper : run.helpers) EXPECT_EQ(ExitCodeOf(helper, timeoutMs), 0xFFFFFFFFu);
+}
+
+TEST(ProgressDialog, CloseEventEndsTheProgramAtOnceWhileHelpersRunOn) {
+  for (int window : {1, 0}) {
+    SCOPED_TRACE("WM_CLOSE to window " + std::to_string(window));
+    CleaningRun run;
+    StartRun(run, L"dialog_close", 3000);
+    if (HasFatalFailure()) return;
+    PostMessageW(window ? run.dialog : run.backdrop, WM_CLOSE, 0, 0);
+    EXPECT_EQ(WaitForExit(run.app, 1000), 0u);
+    for (HANDLE helper : run.helpers) EXPECT_EQ(ExitCodeOf(helper, 0), STILL_ACTIVE);
+    for (HANDLE helper : run.helpers) EXPECT_EQ(ExitCodeOf(helper, timeoutMs), 0u);  // by themselves
+  }
+}

@@ -10,10 +10,10 @@ MSGBOXPARAMSA HelpBoxParams = {sizeof(MSGBOXPARAMSA), 0, 0, 0, 0, 0, 0, 0, 0, 0}
 // Tested on Wine 8: its Yes/No message box ignores a click on Help (a WM_COMMAND IDHELP that it
 // only logs) while F1 works, because F1 arrives as WM_HELP; and Esc and WM_CLOSE (so also its
 // close button and Alt+F4) end the box with IDCANCEL, which Windows never does for a box without
-// a Cancel button: the run would start without the question answered. So the box is subclassed while it is up: IDHELP becomes the WM_HELP that F1 produces
-// and IDCANCEL is dropped. On Windows the box itself ignores IDCANCEL here, and IDHELP never
-// reaches the box as a command because we swallow it, so its help callback runs exactly once per
-// click there too.
+// a Cancel button: the run would start without the question answered. So the box is subclassed
+// while it is up: IDHELP becomes the WM_HELP that F1 produces and IDCANCEL is dropped. On Windows
+// the box itself ignores IDCANCEL here, and IDHELP never reaches the box as a command because we
+// swallow it, so its help callback runs exactly once per click there too.
 static LRESULT CALLBACK YesNoBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam,
                                      UINT_PTR, DWORD_PTR) {
   if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) return 0;

@@ -218,3 +218,30 @@ TEST(ProgressDialog, CloseEventEndsTheProgramAtOnceWhileHelpersRunOn) {
     for (HANDLE helper : run.helpers) EXPECT_EQ(ExitCodeOf(helper, timeoutMs), 0u);  // by themselves
   }
 }
+
+TEST(ProgressDialog, RunThatEndsWhileTheCancelQuestionIsOpen) {
+  for (int answer : {IDNO, IDYES}) {
+    SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
+    CleaningRun run;
+    StartRun(run, L"dialog_cancel_late", 500);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(PressButton(run.dialog, 8));
+    HWND question = WaitForMessageBox(run.app.pid, timeoutMs);
+    ASSERT_TRUE(question);
+    for (HANDLE helper : run.helpers) EXPECT_EQ(ExitCodeOf(helper, timeoutMs), 0u);
+    Sleep(200);  // the worker has seen them end
+    EXPECT_TRUE(IsWindowVisible(question));
+    ASSERT_TRUE(PressButton(question, answer));
+    if (answer == IDYES) {
+      EXPECT_EQ(WaitForExit(run.app, timeoutMs), 0u);  // no result box
+      continue;
+    }
+    ASSERT_TRUE(WaitUntilGone(question, timeoutMs));
+    HWND result = WaitForMessageBox(run.app.pid, timeoutMs);
+    ASSERT_TRUE(result) << "no result after No";
+    EXPECT_EQ(MessageBoxText(result).substr(0, 31), "Der Vorgang wurde abgeschlossen");
+    EXPECT_FALSE(IsWindow(run.dialog));
+    ASSERT_TRUE(PressButton(result, IDOK));
+    EXPECT_EQ(WaitForExit(run.app, timeoutMs), 0u);
+  }
+}

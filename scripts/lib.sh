@@ -70,6 +70,11 @@ start_wine_session() {
   echo "$DISPLAY" > "$WINEPREFIX/display"
   wineserver -p </dev/null >/dev/null 2>&1
   wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+  # Holds the desktop open, else every test that shows a window costs a second more.
+  local keeper=$WIN_BUILD/tests/e2e/wine_session_keeper.exe
+  if [ -f "$keeper" ]; then
+    wine "$keeper" </dev/null >/dev/null 2>&1 &
+  fi
 }
 
 stop_wine_session() {

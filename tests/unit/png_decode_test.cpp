@@ -4,10 +4,28 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
+
+// The largest single request to operator new since it was last reset: shows that a refused
+// image never had its pixel memory taken.
+static std::atomic<size_t> largestNew{0};
+
+void* operator new(size_t size) {
+  size_t seen = largestNew.load(std::memory_order_relaxed);
+  while (size > seen && !largestNew.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
+  }
+  if (void* memory = malloc(size ? size : 1)) return memory;
+  throw std::bad_alloc();
+}
+// Out of line, or GCC 12 takes the free() for a mismatch with the new it was inlined next to.
+[[gnu::noinline]] void operator delete(void* memory) noexcept { free(memory); }
+[[gnu::noinline]] void operator delete(void* memory, size_t) noexcept { free(memory); }
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
@@ -321,14 +339,20 @@ TEST(PngDecode, SizeLimits) {
                                            {1u, 0x7FFFFFFFu, 2}, {uint32_t(pngMaxSide) + 1, 1u, 2},
                                            {4096u, 4097u, 6}, {16384u, 16384u, 2}}) {
     SCOPED_TRACE(testing::Message() << width << " x " << height);
-    EXPECT_FALSE(Decode(declared(width, height, uint8_t(colourType)), &image));
+    Bytes png = declared(width, height, uint8_t(colourType));
+    largestNew = 0;
+    EXPECT_FALSE(Decode(png, &image));
+    EXPECT_LT(largestNew, size_t(1) << 20);
     ExpectEmpty(image);
   }
 
   ASSERT_TRUE(Decode(MakePng(pngMaxSide, 1, 2, 8, Bytes(pngMaxSide * 3, 9)), &image));
   EXPECT_EQ(image.width, pngMaxSide);
-  ASSERT_TRUE(Decode(MakePng(4096, 4096, 6, 8, Bytes(pngMaxPixelBytes, 9)), &image));
+  Bytes atBudget = MakePng(4096, 4096, 6, 8, Bytes(pngMaxPixelBytes, 9));
+  largestNew = 0;
+  ASSERT_TRUE(Decode(atBudget, &image));
   EXPECT_EQ(image.bits.size(), pngMaxPixelBytes);
+  EXPECT_GE(largestNew, pngMaxPixelBytes);
 }
 
 TEST(PngDecode, NoFile) {

@@ -361,3 +361,13 @@ TEST(PngDecode, NoFile) {
   EXPECT_FALSE(DecodePngFile(nullptr, &image));
   ExpectEmpty(image);
 }
+
+// The decoder is strict, so a banner saved by a tool that writes, say, a dubious iCCP profile
+// would stop the program at start-up: the shipped ones must pass.
+TEST(PngDecode, ShippedBannersDecode) {
+  for (const char* name : {"Banner1.png", "Banner2.png", "Banner3.png", "Banner4.png"}) {
+    SCOPED_TRACE(name);
+    DecodedImage image;
+    EXPECT_TRUE(Decode(ReadBytes(fs::path(ORDALIX_SOURCE_DIR) / "assets/Grafiken" / name), &image));
+  }
+}

@@ -1,5 +1,6 @@
 #include "tests/e2e/driver.h"
 
+#include <gtest/gtest.h>
 #include <png.h>
 #include <stdio.h>
 #include <tlhelp32.h>
@@ -142,9 +143,12 @@ std::wstring EmptyFolder(const wchar_t* name) {
 std::wstring StageFolder(const wchar_t* name, bool testBuild) {
   std::wstring folder = EmptyFolder(name);
   std::wstring from = WindowsPath(testBuild ? ORDALIX_TEST_STAGE_DIR : ORDALIX_STAGE_DIR);
-  CopyTree(from + L"\\Grafiken", folder + L"\\Grafiken");
-  CopyFileW((from + L"\\Vesk.exe").c_str(), (folder + L"\\Vesk.exe").c_str(), FALSE);
-  CopyFileW(AppExePath(from, testBuild).c_str(), AppExePath(folder, testBuild).c_str(), FALSE);
+  bool ok = CopyTree(from + L"\\Grafiken", folder + L"\\Grafiken");
+  ok = CopyFileW((from + L"\\Vesk.exe").c_str(), (folder + L"\\Vesk.exe").c_str(), FALSE) && ok;
+  ok = CopyFileW(AppExePath(from, testBuild).c_str(), AppExePath(folder, testBuild).c_str(), FALSE) &&
+       ok;
+  // Else a test would see the program's own complaint about a missing file and blame it.
+  if (!ok) ADD_FAILURE() << "could not stage the program folder into " << folder;
   return folder;
 }
 

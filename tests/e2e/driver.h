@@ -10,7 +10,8 @@
 
 // Staging ----------------------------------------------------------------------------------------
 // A fresh folder <work dir>\name holding a copy of the program folder: Ordalix.exe, Vesk.exe and
-// Grafiken\ (testBuild: OrdalixTest.exe instead of Ordalix.exe). Whatever was there is wiped.
+// Grafiken\ (testBuild: OrdalixTest.exe instead of Ordalix.exe). Whatever was there is wiped;
+// a copy that fails is a test failure.
 std::wstring StageFolder(const wchar_t* name, bool testBuild);
 // A fresh, empty folder <work dir>\name.
 std::wstring EmptyFolder(const wchar_t* name);

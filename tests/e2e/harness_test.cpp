@@ -91,3 +91,14 @@ TEST(Harness, StagesAFreshFolderEachTime) {
                               L"\\Grafiken\\Banner4.png"})
     EXPECT_GT(ReadBytes(folder + name).size(), 100u) << testing::Message() << name;
 }
+
+// A program that hangs (here: an error box nobody closes) is ended, so the next test starts clean.
+TEST(Harness, WaitForExitEndsAProgramThatDoesNotEnd) {
+  std::wstring folder = StageFolder(L"harness_hang", false);
+  ASSERT_TRUE(RemovePath(folder + L"\\Vesk.exe"));
+  AppProcess app = StartApp(AppExePath(folder, false));
+  ASSERT_TRUE(WaitForMessageBox(app.pid, 10000));
+  EXPECT_EQ(WaitForExit(app, 100), (DWORD)STILL_ACTIVE);
+  EXPECT_EQ(WaitForSingleObject(app.process, 0), WAIT_OBJECT_0);
+  EXPECT_TRUE(TopLevelWindows(app.pid).empty());
+}

@@ -18,7 +18,8 @@ static void ApplyPressure(HANDLE heap, size_t bytes) {
 
 extern "C" void VeskStart() {
     HANDLE heap = HeapCreate(0, 4096, 0);
-    size_t bytes = BlockSizeFor(ParameterZero(GetCommandLineA()));
+    CommandToken sizeParameter = ParameterZero(GetCommandLineA());
+    size_t bytes = BlockSizeFor(sizeParameter);
     if (heap && bytes)
         ApplyPressure(heap, bytes);
     if (heap)

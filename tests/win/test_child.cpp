@@ -1,5 +1,6 @@
-// A child program for the Wine tests. `sleeper.exe 250` sleeps 250 ms; as `Vesk.exe /128` it
-// sleeps ORDALIX_CHILD_SLEEP_MS (default 0). With ORDALIX_CHILD_RECORD set, it first writes its
+// A child program for the Wine tests. `sleeper.exe 250` sleeps 250 ms; `sleeper.exe window`
+// shows a window in the foreground for up to 10 s; as `Vesk.exe /128` it sleeps
+// ORDALIX_CHILD_SLEEP_MS (default 0). With ORDALIX_CHILD_RECORD set, it first writes its
 // command line, a newline and its current directory into that file. Ends with exit code 0.
 #include <windows.h>
 #include <stdlib.h>
@@ -34,6 +35,18 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   if (GetEnvironmentVariableA("ORDALIX_CHILD_RECORD", value, sizeof(value))) Record(value);
   const char* parameter = FirstParameter(GetCommandLineA());
   unsigned sleepMs = 0;
+  if (lstrcmpA(parameter, "window") == 0) {
+    HWND window = CreateWindowExA(0, "STATIC", "child", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100,
+                                  nullptr, nullptr, nullptr, nullptr);
+    SetForegroundWindow(window);
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < 10000) {
+      MSG message;
+      while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+      Sleep(10);
+    }
+    return 0;
+  }
   if (*parameter == '/') {
     if (GetEnvironmentVariableA("ORDALIX_CHILD_SLEEP_MS", value, sizeof(value)))
       sleepMs = strtoul(value, nullptr, 10);

@@ -183,14 +183,21 @@ TEST(TkMessageBox, DisablesTheThreadsOtherWindowsAndOwnsToForeground) {
   for (HWND window : windows) DestroyWindow(window);
 }
 
-TEST(TkMessageBox, NoOwnerWithoutAForegroundWindowOfOurs) {
-  HWND foreground = GetForegroundWindow();
-  DWORD process = 0;
-  if (foreground) GetWindowThreadProcessId(foreground, &process);
-  ASSERT_NE(process, GetCurrentProcessId());
+TEST(TkMessageBox, NoOwnerWhenTheForegroundWindowIsNotOurs) {
+  HANDLE child = TkRunProgram(NextToTests("sleeper.exe").c_str(), "\"sleeper.exe\" window");
+  ASSERT_TRUE(child);
+  DWORD childId = GetProcessId(child), foregroundProcess = 0;
+  for (int i = 0; i < 500 && foregroundProcess != childId; i++) {
+    Sleep(10);
+    HWND foreground = GetForegroundWindow();
+    if (foreground) GetWindowThreadProcessId(foreground, &foregroundProcess);
+  }
+  ASSERT_EQ(foregroundProcess, childId) << "the child's window never came to the foreground";
   BoxWatch watch;
   EXPECT_EQ(ShowWatchedBox(&watch), IDOK);
   ASSERT_TRUE(watch.box) << "no message box seen";
   EXPECT_EQ(watch.owner, nullptr);
+  TerminateProcess(child, 0);
+  CloseHandle(child);
 }
 }  // namespace

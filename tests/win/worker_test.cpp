@@ -65,6 +65,7 @@ class Worker : public testing::Test {
     helperStarter = SleeperStarter;
   }
   void TearDown() override {
+    StopWorker(thread);  // a worker that failed a test must not outlive it
     for (HANDLE& slot : helperSlot) {
       if (slot) {
         TerminateProcess(slot, 1);
@@ -80,13 +81,14 @@ class Worker : public testing::Test {
     workerSizeUnits = SizeUnitsFromMemory;
     helperStarter = StartHelper;
   }
-  // Runs the worker to its end (or 20 s), checking on every change of workerDone that no helper
-  // still runs once it is 1.
+  // Runs the worker to its end (at most 20 s), checking that no helper still runs once
+  // workerDone is 1.
   void RunToEnd(int32_t units) {
     chosenUnits = units;
     thread = StartWorker();
     ASSERT_TRUE(thread);
-    while (!workerDone && TkThreadRunning(thread)) Sleep(1);
+    DWORD start = GetTickCount();
+    while (!workerDone && TkThreadRunning(thread) && GetTickCount() - start < 20000) Sleep(1);
     if (workerDone) {
       for (int slot = 1; slot <= helperSlotCount; slot++) {
         if (helperSlot[slot]) {
@@ -94,7 +96,7 @@ class Worker : public testing::Test {
         }
       }
     }
-    EXPECT_EQ(WaitForSingleObject(thread, 20000), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0) << "the worker still runs";
     DWORD code = STILL_ACTIVE;
     GetExitCodeThread(thread, &code);
     EXPECT_EQ(code, 0u);
@@ -165,7 +167,7 @@ TEST_F(Worker, FailedOrUnqueryableStartsAreSkipped) {
 TEST_F(Worker, CancelDuringTheWaitEndsEveryRunningHelper) {
   sleepMsByStart = {10000, 0, 10000};
   chosenUnits = 9;
-  HANDLE thread = StartWorker();
+  thread = StartWorker();
   ASSERT_TRUE(thread);
   // Once the short helper of slot 2 has ended, the worker is polling slot 1.
   while (!(helperSlot[3] && helperSlot[2] && !TkProgramRunning(helperSlot[2]))) Sleep(1);
@@ -185,7 +187,7 @@ TEST_F(Worker, CancelDuringTheStartsStartsNoMore) {
   helperStarter = StarterHeldUntilStop;
   sleepMsByStart = {10000, 10000, 10000};
   chosenUnits = 9;
-  HANDLE thread = StartWorker();
+  thread = StartWorker();
   ASSERT_EQ(WaitForSingleObject(firstStartEntered, 10000), WAIT_OBJECT_0);
   SetEvent(stopAnnounced);
   StopWorker(thread);

@@ -170,7 +170,11 @@ TEST_F(Worker, CancelDuringTheWaitEndsEveryRunningHelper) {
   thread = StartWorker();
   ASSERT_TRUE(thread);
   // Once the short helper of slot 2 has ended, the worker is polling slot 1.
-  while (!(helperSlot[3] && helperSlot[2] && !TkProgramRunning(helperSlot[2]))) Sleep(1);
+  DWORD start = GetTickCount();
+  while (!(helperSlot[3] && helperSlot[2] && !TkProgramRunning(helperSlot[2]))) {
+    ASSERT_LT(GetTickCount() - start, 10000u) << "the helpers never started";
+    Sleep(1);
+  }
   StopWorker(thread);
   EXPECT_FALSE(TkThreadRunning(thread));
   EndAllHelpers();

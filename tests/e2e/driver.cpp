@@ -247,10 +247,31 @@ DWORD WaitForExit(AppProcess& app, DWORD timeoutMs) {
   return code;
 }
 
+namespace {
+// True when the process runs an exe from our work folder. Tests of other layers run in parallel
+// and start programs of the same names from the build tree; those are none of our business.
+bool IsStagedProcess(DWORD pid) {
+  HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+  if (!h) return false;
+  wchar_t image[MAX_PATH * 2];
+  DWORD size = MAX_PATH * 2;
+  bool staged = false;
+  if (QueryFullProcessImageNameW(h, 0, image, &size)) {
+    std::wstring prefix = WorkDir() + L"\\";
+    staged = size > prefix.size() &&
+             CompareStringOrdinal(image, (int)prefix.size(), prefix.c_str(), (int)prefix.size(),
+                                  TRUE) == CSTR_EQUAL;
+  }
+  CloseHandle(h);
+  return staged;
+}
+}  // namespace
+
 std::vector<DWORD> ProcessIdsNamed(const wchar_t* exeName) {
   std::vector<DWORD> ids;
   for (const PROCESSENTRY32W& p : Processes())
-    if (SameName(p.szExeFile, exeName)) ids.push_back(p.th32ProcessID);
+    if (SameName(p.szExeFile, exeName) && IsStagedProcess(p.th32ProcessID))
+      ids.push_back(p.th32ProcessID);
   return ids;
 }
 

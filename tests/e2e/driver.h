@@ -52,10 +52,12 @@ AppProcess StartCommandLine(const std::wstring& exePath, const std::wstring& com
                             const std::vector<std::pair<std::string, std::string>>& env = {});
 // The real 32-bit exit code. On time-out the process is killed and STILL_ACTIVE returned.
 DWORD WaitForExit(AppProcess& app, DWORD timeoutMs);
-// Toolhelp32 snapshot: ids of the processes whose exe file name is exeName (e.g. L"Vesk.exe").
+// Toolhelp32 snapshot: ids of the processes whose exe file name is exeName (e.g. L"Vesk.exe") and
+// that run from the work folder, i.e. from staged copies: the Win32 tests run in parallel and
+// start a Vesk.exe of their own, which is never counted or killed here.
 std::vector<DWORD> ProcessIdsNamed(const wchar_t* exeName);
 HANDLE OpenForExitCode(DWORD pid);  // PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE; 0 if gone
-// Terminates every process of that name (left-overs of a failed test); returns how many.
+// Terminates those processes (left-overs of a failed test); returns how many.
 int KillProcessesNamed(const wchar_t* exeName);
 
 // Windows ----------------------------------------------------------------------------------------

@@ -15,6 +15,8 @@ void TkShutDown();  // closes windows and their gadgets, frees images, closes th
 // Files ----------------------------------------------------------------------------------------
 // Relative names ("Vesk.exe", "Grafiken\\Banner1.png") are resolved against the folder that holds
 // the running program, never against the current directory. Wide paths, so any folder name works.
+// The path is empty when it does not fit into pathChars; TkPathChars always suffices.
+enum : size_t { TkPathChars = 32768 };
 void TkPathNextToProgram(const char* relativeName, wchar_t* path, size_t pathChars);
 // -1: nothing of that name, -2: a directory, else the size in bytes.
 int64_t TkFileSize(const char* relativeName);

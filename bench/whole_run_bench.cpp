@@ -98,10 +98,11 @@ DWORD OwnerPid(HWND window) {
   return pid;
 }
 
-// A visible message box of the process other than `not`, or null.
-HWND MessageBoxOf(DWORD pid, HWND not_ = nullptr) {
-  for (HWND w = FindWindowExA(nullptr, nullptr, "#32770", nullptr); w; w = FindWindowExA(nullptr, w, "#32770", nullptr))
-    if (w != not_ && OwnerPid(w) == pid && IsWindowVisible(w)) return w;
+// A visible message box of the process other than `other`, or null.
+HWND MessageBoxOf(DWORD pid, HWND other = nullptr) {
+  for (HWND w = FindWindowExA(nullptr, nullptr, "#32770", nullptr); w;
+       w = FindWindowExA(nullptr, w, "#32770", nullptr))
+    if (w != other && OwnerPid(w) == pid && IsWindowVisible(w)) return w;
   return nullptr;
 }
 
@@ -163,16 +164,28 @@ void Press(HWND box, int id) {
   PostMessageA(button, BM_CLICK, 0, 0);
 }
 
-// Process start to a message box on the screen; the box is then answered No.
-double StartUpMs(const std::string& exe) {
+double PeakWorkingSetMB(HANDLE process) {
+  PROCESS_MEMORY_COUNTERS memory = {};
+  memory.cb = sizeof(memory);
+  GetProcessMemoryInfo(process, &memory, sizeof(memory));
+  return double(memory.PeakWorkingSetSize) / 1048576.0;
+}
+
+struct StartUp {
+  double ms, peakMB;
+};
+
+// Process start to a message box on the screen, and the peak working set then; the box is then
+// answered No.
+StartUp StartUpRun(const std::string& exe) {
   Process app;
   double started = NowMs();
   Start(app, exe);
   HWND box = PollFor([&] { return MessageBoxOf(app.pid); });
-  double shown = NowMs() - started;
+  StartUp result = {NowMs() - started, PeakWorkingSetMB(app.handle)};
   Press(box, IDNO);
   WaitForEnd(app);
-  return shown;
+  return result;
 }
 
 DWORD WINAPI ShowOwnBox(void*) {
@@ -237,15 +250,12 @@ Cost CostRun(const std::string& exe) {
   HWND question = PollFor([&] { return MessageBoxOf(app.pid); });
   Press(question, IDYES);
   HWND result = PollFor([&] { return MessageBoxOf(app.pid, question); });
-  PROCESS_MEMORY_COUNTERS memory = {};
-  memory.cb = sizeof(memory);
-  GetProcessMemoryInfo(app.handle, &memory, sizeof(memory));
-  double processor = ProcessorMs(app.pid);
+  double peak = PeakWorkingSetMB(app.handle), processor = ProcessorMs(app.pid);
   Press(result, IDOK);
   WaitForEnd(app);
   FILETIME created, exited, kernel, user;
   GetProcessTimes(app.handle, &created, &exited, &kernel, &user);
-  return {processor, FileTimeMs(exited) - FileTimeMs(created), double(memory.PeakWorkingSetSize) / 1048576.0};
+  return {processor, FileTimeMs(exited) - FileTimeMs(created), peak};
 }
 
 }  // namespace
@@ -263,20 +273,30 @@ int main(int argc, char** argv) {
   setvbuf(stdout, nullptr, _IONBF, 0);
   printf("screen %d x %d, %d runs\n\n", GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), runs);
 
-  StartUpMs(ordalix);  // the first start of a program pays for the disk cache; not counted
-  StartUpMs(bare);
-  StartUpMs(bareV6);
-  std::vector<double> app, floor, floorV6;
-  for (int i = 0; i < runs; i++) {  // interleaved, so that drift hits all alike
-    app.push_back(StartUpMs(ordalix));
-    floor.push_back(StartUpMs(bare));
-    floorV6.push_back(StartUpMs(bareV6));
+  const struct {
+    const char* name;
+    std::string exe;
+  } programs[] = {{"Ordalix.exe", ordalix}, {"bare box", bare}, {"bare box, Ordalix's manifest", bareV6}};
+  std::vector<double> startMs[3], startPeak[3];
+  for (const auto& program : programs) StartUpRun(program.exe);  // the first start pays for the disk cache
+  for (int i = 0; i < runs; i++) {                               // interleaved, so that drift hits all alike
+    for (int p = 0; p < 3; p++) {
+      StartUp s = StartUpRun(programs[p].exe);
+      startMs[p].push_back(s.ms);
+      startPeak[p].push_back(s.peakMB);
+    }
   }
-  printf("start-up to the confirmation box, median ms:\n");
-  printf("  Ordalix.exe                      %7.1f\n", Median(app));
-  printf("  bare box                         %7.1f   ratio %.2f (target at most 1.2)\n", Median(floor),
-         Median(app) / Median(floor));
-  printf("  bare box, Ordalix's manifest     %7.1f   ratio %.2f\n\n", Median(floorV6), Median(app) / Median(floorV6));
+  printf("start-up to the confirmation box, medians:\n");
+  printf("  %-30s %8s   %10s   %11s\n", "", "ms", "Ordalix/it", "peak memory");
+  for (int p = 0; p < 3; p++) {
+    printf("  %-30s %8.1f", programs[p].name, Median(startMs[p]));
+    if (p == 0)
+      printf("   %10s", "");
+    else
+      printf("   %10.2f", Median(startMs[0]) / Median(startMs[p]));
+    printf("   %8.1f MB\n", Median(startPeak[p]));
+  }
+  printf("  (target: Ordalix.exe at most 1.2 times the bare box)\n\n");
 
   SetEnvironmentVariableA("ORDALIX_TEST_TOTAL_PHYS", "134217728");  // 1 unit: one /128 helper
   SetEnvironmentVariableA("ORDALIX_TEST_AVAIL_PHYS", "67108864");
@@ -307,8 +327,10 @@ int main(int argc, char** argv) {
     peak.push_back(c.peakMB);
   }
   printf("cost of OrdalixTest.exe over a whole run (two real /512 helpers), median of %d:\n", costRuns);
-  printf("  processor time                   %7.0f ms of %.0f ms run time (%.0f %%)\n", Median(cpu), Median(wall),
-         100 * Median(cpu) / Median(wall));
-  printf("  peak working set                 %7.1f MB\n", Median(peak));
+  printf("  processor time                   %7.0f ms of %.0f ms run time (%.0f %%; the worker polls while the\n"
+         "                                   helpers run)\n",
+         Median(cpu), Median(wall), 100 * Median(cpu) / Median(wall));
+  printf("  peak working set                 %7.1f MB (%.1f MB at the confirmation box)\n", Median(peak),
+         Median(startPeak[0]));
   return 0;
 }

@@ -1,0 +1,350 @@
+// Fault drills: broken helpers, impatient users, other programs and damaged banners. Whatever
+// happens, the run never hangs, shows no box but its own, ends with exit code 0 and leaves no
+// process of ours behind. Also what the run frees: its images and the backdrop view.
+#include "tests/e2e/driver.h"
+
+#include <gtest/gtest.h>
+#include <stdio.h>
+
+#include <zlib.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "frontend/texts.h"
+
+namespace {
+
+const DWORD timeoutMs = 10000;
+const char windowClass[] = "OrdalixWindow";
+using Env = std::vector<std::pair<std::string, std::string>>;
+
+std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+// The message box of the program now shown, if any.
+HWND BoxOf(DWORD pid) {
+  for (HWND window : TopLevelWindows(pid))
+    if (ClassOf(window) == "#32770") return window;
+  return nullptr;
+}
+
+HWND WaitForBoxOf(DWORD pid, DWORD timeout) {
+  HWND box = nullptr;
+  for (DWORD start = GetTickCount(); !(box = BoxOf(pid)) && GetTickCount() - start < timeout;) Sleep(10);
+  return box;
+}
+
+int CountBoxes(DWORD pid) {
+  int count = 0;
+  for (HWND window : TopLevelWindows(pid)) count += ClassOf(window) == "#32770";
+  return count;
+}
+
+// Nothing of ours runs any more, from the process list; waits up to `patienceMs` for it.
+void ExpectNothingOfOursRuns(DWORD patienceMs = 3000) {
+  const wchar_t* names[] = {L"Vesk.exe", L"Ordalix.exe", L"OrdalixTest.exe"};
+  DWORD start = GetTickCount();
+  for (;;) {
+    size_t left = 0;
+    for (const wchar_t* name : names) left += ProcessIdsNamed(name).size();
+    if (left == 0) return;
+    if (GetTickCount() - start > patienceMs) break;
+    Sleep(20);
+  }
+  for (const wchar_t* name : names)
+    EXPECT_EQ(ProcessIdsNamed(name).size(), 0u) << "still running: " << Narrow(name);
+}
+
+DWORD ExitCodeOf(HANDLE process, DWORD timeout) {
+  WaitForSingleObject(process, timeout);
+  DWORD code = STILL_ACTIVE;
+  GetExitCodeProcess(process, &code);
+  return code;
+}
+
+// A run of the test build that has been answered Yes. 1 GB of memory: two helpers.
+struct DrillRun {
+  AppProcess app;
+  HWND dialog = nullptr;
+  std::vector<HANDLE> helpers;
+
+  ~DrillRun() {
+    for (HANDLE h : helpers) CloseHandle(h);
+    KillProcessesNamed(L"Vesk.exe");
+  }
+};
+
+void StartRun(DrillRun& run, const std::wstring& folder, Env env, const char* totalPhys = "1073741824") {
+  env.push_back({"ORDALIX_TEST_TOTAL_PHYS", totalPhys});
+  run.app = StartApp(AppExePath(folder, true), L"", env);
+  ASSERT_TRUE(run.app);
+  HWND question = WaitForMessageBox(run.app.pid, timeoutMs);
+  ASSERT_TRUE(question);
+  ASSERT_EQ(MessageBoxText(question), confirmationText);
+  ASSERT_TRUE(PressButton(question, IDYES));
+  ASSERT_TRUE(WaitUntilGone(question, timeoutMs));
+}
+
+void WaitForDialog(DrillRun& run) {
+  for (DWORD start = GetTickCount(); !run.dialog && GetTickCount() - start < timeoutMs; Sleep(10))
+    for (HWND window : TopLevelWindows(run.app.pid))
+      if (ClassOf(window) == windowClass && OwnerOf(window)) run.dialog = window;
+  ASSERT_TRUE(run.dialog) << "no progress dialog";
+}
+
+void WaitForHelpers(DrillRun& run, size_t count) {
+  for (DWORD start = GetTickCount(); GetTickCount() - start < timeoutMs; Sleep(10)) {
+    std::vector<DWORD> pids = ProcessIdsNamed(L"Vesk.exe");
+    if (pids.size() < count) continue;
+    for (DWORD pid : pids) run.helpers.push_back(OpenForExitCode(pid));
+    break;
+  }
+  ASSERT_EQ(run.helpers.size(), count) << "the helpers did not start";
+}
+
+// Presses "Abbrechen" and answers the question; returns the question box.
+HWND Cancel(DrillRun& run, int answer) {
+  EXPECT_TRUE(PressButton(run.dialog, 8));
+  HWND question = WaitForMessageBox(run.app.pid, timeoutMs);
+  EXPECT_TRUE(question);
+  if (!question) return nullptr;
+  EXPECT_EQ(MessageBoxText(question), cancelQuestionText);
+  EXPECT_TRUE(PressButton(question, answer));
+  return question;
+}
+
+void ExpectCancelEndsEverything(DrillRun& run) {
+  Cancel(run, IDYES);
+  EXPECT_EQ(WaitForExit(run.app, timeoutMs), 0u);
+  for (HANDLE helper : run.helpers) EXPECT_EQ(ExitCodeOf(helper, timeoutMs), 0xFFFFFFFFu);
+  ExpectNothingOfOursRuns();
+}
+
+void CopyInto(const std::wstring& folder, const char* program) {
+  ASSERT_TRUE(CopyFileW(BuildTreePath(program).c_str(), (folder + L"\\Vesk.exe").c_str(), FALSE));
+}
+
+void ReplaceByFolder(const std::wstring& path) {
+  ASSERT_TRUE(RemovePath(path));
+  ASSERT_TRUE(CreateDirectoryW(path.c_str(), nullptr));
+}
+
+}  // namespace
+
+// A helper that cannot be started or that crashes: the run goes through to the result box as if
+// it had ended. One that never ends: only a confirmed cancel ends it, with 0xFFFFFFFF.
+TEST(FaultDrills, BrokenHelperNeverHangsTheRun) {
+  const struct {
+    const char* name;
+    std::function<void(const std::wstring& folder)> prepare;
+    bool endless;
+  } cases[] = {
+      {"Vesk.exe a folder", [](const std::wstring& f) { ReplaceByFolder(f + L"\\Vesk.exe"); }, false},
+      {"Vesk.exe of 0 bytes", [](const std::wstring& f) { ASSERT_TRUE(WriteBytes(f + L"\\Vesk.exe", "")); }, false},
+      {"Vesk.exe no program",
+       [](const std::wstring& f) { ASSERT_TRUE(WriteBytes(f + L"\\Vesk.exe", "This is no program.\r\n")); }, false},
+      {"Vesk.exe crashes at once",
+       [](const std::wstring& f) {
+         CopyInto(f, ORDALIX_CRASHING_HELPER);
+         AppProcess helper = StartCommandLine(f + L"\\Vesk.exe", L"\"Vesk.exe\" /512", f);
+         ASSERT_EQ(WaitForExit(helper, timeoutMs), (DWORD)EXCEPTION_ACCESS_VIOLATION);
+       },
+       false},
+      {"Vesk.exe never ends", [](const std::wstring& f) { CopyInto(f, ORDALIX_STAND_IN_HELPER); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::wstring folder = StageFolder(L"drill_helper", true);
+    c.prepare(folder);
+    if (HasFatalFailure()) return;
+    DrillRun run;
+    // Memory in use 512 MB before and after.
+    StartRun(run, folder, {{"ORDALIX_TEST_AVAIL_PHYS", "536870912"}, {"ORDALIX_CHILD_SLEEP_MS", "4294967295"}});
+    if (HasFatalFailure()) return;
+    if (c.endless) {
+      WaitForDialog(run);
+      WaitForHelpers(run, 2);
+      if (HasFatalFailure()) return;
+      Sleep(500);
+      EXPECT_EQ(BoxOf(run.app.pid), (HWND)0) << MessageBoxText(BoxOf(run.app.pid));
+      ExpectCancelEndsEverything(run);
+      continue;
+    }
+    HWND result = WaitForBoxOf(run.app.pid, timeoutMs);
+    ASSERT_TRUE(result) << "no result; exit code " << WaitForExit(run.app, 0);
+    EXPECT_EQ(MessageBoxText(result), nothingFreedText);
+    EXPECT_EQ(CountBoxes(run.app.pid), 1);
+    ASSERT_TRUE(PressButton(result, IDOK));
+    EXPECT_EQ(WaitForExit(run.app, timeoutMs), 0u);
+    ExpectNothingOfOursRuns();
+  }
+}
+
+// Two clicks on "Abbrechen" in quick succession, with the real mouse: one question, and the run
+// goes on after No as before; then Yes ends it.
+TEST(FaultDrills, TwoQuickClicksOnCancelAskOnce) {
+  DrillRun run;
+  std::wstring folder = StageFolder(L"drill_clicks", true);
+  CopyInto(folder, ORDALIX_STAND_IN_HELPER);
+  StartRun(run, folder, {{"ORDALIX_CHILD_SLEEP_MS", "60000"}});
+  if (HasFatalFailure()) return;
+  WaitForDialog(run);
+  WaitForHelpers(run, 2);
+  if (HasFatalFailure()) return;
+  Sleep(300);
+  RECT button;
+  GetWindowRect(GetDlgItem(run.dialog, 8), &button);
+  LONG x = (button.left + button.right) / 2 * 65536 / GetSystemMetrics(SM_CXSCREEN);
+  LONG y = (button.top + button.bottom) / 2 * 65536 / GetSystemMetrics(SM_CYSCREEN);
+  std::vector<INPUT> clicks;
+  for (DWORD flags : {MOUSEEVENTF_MOVE, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN,
+                      MOUSEEVENTF_LEFTUP}) {
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = x;
+    input.mi.dy = y;
+    input.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE;
+    clicks.push_back(input);
+  }
+  ASSERT_EQ(SendInput((UINT)clicks.size(), clicks.data(), sizeof(INPUT)), clicks.size());
+
+  HWND question = WaitForMessageBox(run.app.pid, timeoutMs);
+  ASSERT_TRUE(question) << "no question";
+  Sleep(500);
+  EXPECT_EQ(CountBoxes(run.app.pid), 1);
+  EXPECT_EQ(MessageBoxText(question), cancelQuestionText);
+  ASSERT_TRUE(PressButton(question, IDNO));
+  ASSERT_TRUE(WaitUntilGone(question, timeoutMs));
+  Sleep(500);
+  EXPECT_EQ(BoxOf(run.app.pid), (HWND)0) << "asked again: " << MessageBoxText(BoxOf(run.app.pid));
+  EXPECT_TRUE(IsWindowVisible(run.dialog));
+  for (HANDLE helper : run.helpers) EXPECT_EQ(ExitCodeOf(helper, 0), STILL_ACTIVE);
+  ExpectCancelEndsEverything(run);
+}
+
+// Another program closes the dialog while the real Vesk.exe "/128" runs: the program ends at
+// once, and the helper ends by itself soon after.
+TEST(FaultDrills, CloseEventFromAnotherProgramLeavesTheHelperToItsEnd) {
+  DrillRun run;
+  StartRun(run, StageFolder(L"drill_close", true), {}, "134217728");
+  if (HasFatalFailure()) return;
+  WaitForDialog(run);
+  WaitForHelpers(run, 1);
+  if (HasFatalFailure()) return;
+  DWORD closed = GetTickCount();
+  PostMessageW(run.dialog, WM_CLOSE, 0, 0);
+  EXPECT_EQ(WaitForExit(run.app, 1000), 0u);
+  DWORD programEnded = GetTickCount();
+  EXPECT_EQ(ExitCodeOf(run.helpers[0], 0), STILL_ACTIVE) << "the helper was ended with the program";
+  EXPECT_EQ(ExitCodeOf(run.helpers[0], 2500), 0u) << "the helper did not end by itself";
+  printf("close event: program ended after %lu ms, the helper after %lu ms\n", programEnded - closed,
+         GetTickCount() - closed);
+  ExpectNothingOfOursRuns();
+}
+
+namespace {
+
+size_t ChunkLength(const std::string& png, size_t at) {
+  return (size_t)(unsigned char)png[at] << 24 | (unsigned char)png[at + 1] << 16 |
+         (unsigned char)png[at + 2] << 8 | (unsigned char)png[at + 3];
+}
+
+// Offset of the first chunk of that type: length, type, data, CRC.
+size_t FindChunk(const std::string& png, const char* type) {
+  for (size_t at = 8; at + 12 <= png.size(); at += 12 + ChunkLength(png, at))
+    if (png.compare(at + 4, 4, type) == 0) return at;
+  ADD_FAILURE() << "no chunk " << type;
+  return 0;
+}
+
+// Writes `values` into the file from byte `at` on (inside IHDR) and mends the chunk's CRC, so that
+// only the header's values are wrong.
+std::function<void(std::string&)> SetHeaderBytes(size_t at, std::string values) {
+  return [=](std::string& png) {
+    png.replace(at, values.size(), values);
+    uLong crc = crc32(0, (const Bytef*)png.data() + 12, 17);
+    for (int i = 0; i < 4; i++) png[29 + i] = (char)(crc >> (24 - 8 * i));
+  };
+}
+
+struct BannerSlot {
+  const wchar_t* file;
+  const char* text;
+};
+const BannerSlot slots[] = {{L"Banner1.png", banner1FailedText},
+                            {L"Banner3.png", banner3FailedText},
+                            {L"Banner4.png", banner4FailedText},
+                            {L"Banner2.png", banner2FailedText}};
+
+}  // namespace
+
+// Damaged banners, each in another slot in turn: the slot's "Fehler" box, exit code 0, no crash.
+// The damaged files are made from PngSuite's basn2c08.png.
+TEST(FaultDrills, DamagedBannerGivesItsErrorBox) {
+  const std::string suite = ORDALIX_LIBPNG_SOURCE_DIR "/contrib";
+  const std::string valid = ReadBytes(BuildTreePath((suite + "/pngsuite/basn2c08.png").c_str()));
+  ASSERT_GT(valid.size(), 100u);
+  struct Case {
+    std::string name;
+    std::string bytes;
+  };
+  std::vector<Case> cases;
+  auto damaged = [&](const char* name, std::function<void(std::string&)> damage) {
+    std::string bytes = valid;
+    damage(bytes);
+    cases.push_back({name, bytes});
+  };
+  damaged("CR added before every LF", [](std::string& png) {
+    std::string out;
+    for (char c : png) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    png = out;
+  });
+  damaged("bad IDAT CRC", [](std::string& png) {
+    size_t idat = FindChunk(png, "IDAT");
+    png[idat + 12 + ChunkLength(png, idat) - 1] ^= 1;
+  });
+  damaged("colour type 1", SetHeaderBytes(25, "\x01"));
+  damaged("colour type 9", SetHeaderBytes(25, "\x09"));
+  damaged("bit depth 0", SetHeaderBytes(24, std::string(1, 0)));
+  damaged("bit depth 3", SetHeaderBytes(24, "\x03"));
+  damaged("bit depth 99", SetHeaderBytes(24, "\x63"));
+  damaged("no IDAT", [](std::string& png) {
+    size_t idat = FindChunk(png, "IDAT");
+    png.erase(idat, 12 + ChunkLength(png, idat));
+  });
+  damaged("signature, then garbage", [](std::string& png) {
+    png.resize(8);
+    for (int i = 0; i < 200; i++) png += (char)(i * 37 + 11);
+  });
+  damaged("100000 x 100000 pixels declared",
+          SetHeaderBytes(16, std::string("\x00\x01\x86\xA0\x00\x01\x86\xA0", 8)));
+  WIN32_FIND_DATAW found;
+  std::wstring crashers = BuildTreePath((suite + "/testpngs/crashers").c_str());
+  HANDLE find = FindFirstFileW((crashers + L"\\*.png").c_str(), &found);
+  ASSERT_NE(find, INVALID_HANDLE_VALUE);
+  do cases.push_back({"crasher " + Narrow(found.cFileName), ReadBytes(crashers + L"\\" + found.cFileName)});
+  while (FindNextFileW(find, &found));
+  FindClose(find);
+  ASSERT_GE(cases.size(), 30u);
+
+  std::wstring folder = StageFolder(L"drill_banner", false);
+  std::string pristine[4];
+  for (int s = 0; s < 4; s++) pristine[s] = ReadBytes(folder + L"\\Grafiken\\" + slots[s].file);
+  for (size_t i = 0; i < cases.size(); i++) {
+    const BannerSlot& slot = slots[i % 4];
+    SCOPED_TRACE(cases[i].name + " as " + Narrow(slot.file));
+    for (int s = 0; s < 4; s++) ASSERT_TRUE(WriteBytes(folder + L"\\Grafiken\\" + slots[s].file, pristine[s]));
+    ASSERT_TRUE(WriteBytes(folder + L"\\Grafiken\\" + slot.file, cases[i].bytes));
+    AppProcess app = StartApp(AppExePath(folder, false));
+    ASSERT_TRUE(app);
+    HWND box = WaitForBoxOf(app.pid, timeoutMs);
+    ASSERT_TRUE(box) << "no box; exit code " << WaitForExit(app, 0);
+    MessageBoxInfo info = DescribeMessageBox(box);
+    EXPECT_EQ(info.caption, errorCaption);
+    EXPECT_EQ(info.text, slot.text);
+    ASSERT_TRUE(PressButton(box, IDOK));
+    EXPECT_EQ(WaitForExit(app, timeoutMs), 0u);
+    ExpectNothingOfOursRuns();
+  }
+}

@@ -55,6 +55,9 @@ bool IsHelperRunning(HANDLE helper);
 [[noreturn]] void RunEventLoop();
 void FinishRun();
 void ConfirmCancel();
+// Null in the real program. The test build looks at the run through it before the capture
+// ("capture"), with the dialog up ("dialog") and after FinishRun ("finished").
+extern void (*runObserver)(const char* point);
 
 // Confirmation and information boxes
 extern MSGBOXPARAMSA HelpBoxParams;  // the one record of the confirmation box

@@ -33,6 +33,8 @@ bool IsWorkerDone() { return workerDone == 1; }
 
 }  // namespace
 
+void (*runObserver)(const char* point);
+
 void OpenProgressDialog() {
   std::string title = AppTitle();
   if (!TkOpenWindow(BackdropWindow, 0, 0, 0, 0, title.c_str(), TkWindowBorderless | TkWindowMaximized, 0))
@@ -52,6 +54,7 @@ void OpenProgressDialog() {
     SendMessageA(TkGadgetHandle(ProgressBar), PBM_SETMARQUEE, 1, 1);
     snapshotBefore = TakeSnapshot();
     workerThread = StartWorker();
+    if (runObserver) runObserver("dialog");
   }
   RunEventLoop();
 }
@@ -74,6 +77,7 @@ void FinishRun() {
   snapshotAfter = TakeSnapshot();
   TkMessageBox(AppTitle().c_str(), ResultText(snapshotBefore, snapshotAfter).c_str(),
                MB_OK | MB_ICONINFORMATION);
+  if (runObserver) runObserver("finished");
 }
 
 void ConfirmCancel() {

@@ -348,3 +348,66 @@ TEST(FaultDrills, DamagedBannerGivesItsErrorBox) {
     ExpectNothingOfOursRuns();
   }
 }
+
+namespace {
+
+// One line of the test build's report: "<point> gdi N user N images 11111 view 1".
+struct RunPoint {
+  std::string point;
+  unsigned long gdi = 0, user = 0;
+  std::string images;  // images 1 to 5, '1' while the bitmap exists
+  int view = -1;       // gadget 1
+};
+
+std::vector<RunPoint> ReadReport(const std::wstring& path) {
+  std::vector<RunPoint> points;
+  std::string text = ReadBytes(path);
+  for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+    char point[32], images[8];
+    RunPoint p;
+    if (sscanf(text.substr(at, end - at).c_str(), "%31s gdi %lu user %lu images %7s view %d", point, &p.gdi,
+               &p.user, images, &p.view) == 5) {
+      p.point = point;
+      p.images = images;
+    }
+    points.push_back(p);
+  }
+  return points;
+}
+
+}  // namespace
+
+// The run gives back what it made: after FinishRun the five images' bitmaps and the backdrop
+// view are gone. Prints the program's GDI and USER object counts (Wine 8 reports 0 for both).
+TEST(FaultDrills, FinishedRunHasFreedItsImagesAndBackdropView) {
+  DrillRun run;
+  std::wstring folder = StageFolder(L"drill_leaks", true);
+  CopyInto(folder, ORDALIX_STAND_IN_HELPER);
+  std::wstring report = folder + L"\\report.txt";
+  StartRun(run, folder, {{"ORDALIX_CHILD_SLEEP_MS", "300"}, {"ORDALIX_TEST_REPORT", Narrow(report)}});
+  if (HasFatalFailure()) return;
+  HWND result = WaitForBoxOf(run.app.pid, timeoutMs);
+  ASSERT_TRUE(result) << "no result";
+  ASSERT_TRUE(PressButton(result, IDOK));
+  EXPECT_EQ(WaitForExit(run.app, timeoutMs), 0u);
+  ExpectNothingOfOursRuns();
+
+  const struct {
+    const char* point;
+    const char* images;
+    int view;
+  } expected[] = {{"capture", "01111", 0}, {"dialog", "11111", 1}, {"finished", "00000", 0}};
+  std::vector<RunPoint> points = ReadReport(report);
+  ASSERT_EQ(points.size(), 3u) << ReadBytes(report);
+  for (size_t i = 0; i < 3; i++) {
+    SCOPED_TRACE(expected[i].point);
+    EXPECT_EQ(points[i].point, expected[i].point);
+    EXPECT_EQ(points[i].images, expected[i].images);
+    EXPECT_EQ(points[i].view, expected[i].view);
+    printf("%-8s GDI objects %lu, USER objects %lu\n", expected[i].point, points[i].gdi, points[i].user);
+  }
+  if (points[1].gdi > 0) {  // Windows counts
+    EXPECT_LT(points[2].gdi, points[1].gdi);
+    EXPECT_LT(points[2].user, points[1].user);
+  }
+}

@@ -1,0 +1,44 @@
+// The test build's report of the run: one line per point, e.g.
+//   dialog gdi 41 user 23 images 11111 view 1
+// Tested on Wine 8: GetGuiResources always gives 0 there, so the line also says, image by image
+// and for gadget 1, whether the bitmap or window still exists. A handle seen once is kept, so
+// that a freed image still counts as alive if its bitmap was not really deleted.
+#include <stdio.h>
+
+#include "frontend/ordalix.h"
+#include "frontend/test_figures.h"
+#include "toolkit/toolkit.h"
+
+namespace {
+
+char reportPath[MAX_PATH * 4];
+HBITMAP imageSeen[6];  // 1..5
+HWND viewSeen;
+
+void RecordRunPoint(const char* point) {
+  char images[6] = {};
+  for (int n = 1; n <= 5; n++) {
+    if (HBITMAP now = TkImageHandle(n)) imageSeen[n] = now;
+    images[n - 1] = imageSeen[n] && GetObjectType(imageSeen[n]) == OBJ_BITMAP ? '1' : '0';
+  }
+  if (HWND now = TkGadgetHandle(BackdropView)) viewSeen = now;
+  char line[160];
+  int length = snprintf(line, sizeof(line), "%s gdi %lu user %lu images %s view %d\n", point,
+                        GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS),
+                        GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), images,
+                        viewSeen && IsWindow(viewSeen) ? 1 : 0);
+  HANDLE file = CreateFileA(reportPath, FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  DWORD written;
+  WriteFile(file, line, (DWORD)length, &written, nullptr);
+  CloseHandle(file);
+}
+
+}  // namespace
+
+void (*TestRunObserver())(const char* point) {
+  DWORD length = GetEnvironmentVariableA("ORDALIX_TEST_REPORT", reportPath, sizeof(reportPath));
+  if (length == 0 || length >= sizeof(reportPath)) return nullptr;
+  return RecordRunPoint;
+}

@@ -103,19 +103,13 @@ void WaitForHelpers(DrillRun& run, size_t count) {
   ASSERT_EQ(run.helpers.size(), count) << "the helpers did not start";
 }
 
-// Presses "Abbrechen" and answers the question; returns the question box.
-HWND Cancel(DrillRun& run, int answer) {
-  EXPECT_TRUE(PressButton(run.dialog, 8));
-  HWND question = WaitForMessageBox(run.app.pid, timeoutMs);
-  EXPECT_TRUE(question);
-  if (!question) return nullptr;
-  EXPECT_EQ(MessageBoxText(question), cancelQuestionText);
-  EXPECT_TRUE(PressButton(question, answer));
-  return question;
-}
-
+// "Abbrechen", then Yes: the program and every helper end at once.
 void ExpectCancelEndsEverything(DrillRun& run) {
-  Cancel(run, IDYES);
+  ASSERT_TRUE(PressButton(run.dialog, 8));
+  HWND question = WaitForMessageBox(run.app.pid, timeoutMs);
+  ASSERT_TRUE(question);
+  EXPECT_EQ(MessageBoxText(question), cancelQuestionText);
+  ASSERT_TRUE(PressButton(question, IDYES));
   EXPECT_EQ(WaitForExit(run.app, timeoutMs), 0u);
   for (HANDLE helper : run.helpers) EXPECT_EQ(ExitCodeOf(helper, timeoutMs), 0xFFFFFFFFu);
   ExpectNothingOfOursRuns();
@@ -182,7 +176,9 @@ TEST(FaultDrills, BrokenHelperNeverHangsTheRun) {
 }
 
 // Two clicks on "Abbrechen" in quick succession, with the real mouse: one question, and the run
-// goes on after No as before; then Yes ends it.
+// goes on after No as before; then Yes ends it. Tested on Wine 8: two posted BM_CLICKs ask twice,
+// because the second reaches the button inside the question's modal loop; mouse clicks do not
+// reach the dialog while the question has it disabled.
 TEST(FaultDrills, TwoQuickClicksOnCancelAskOnce) {
   DrillRun run;
   std::wstring folder = StageFolder(L"drill_clicks", true);

@@ -83,34 +83,6 @@ class ColourScreen {
   std::thread thread_;
 };
 
-// The screen as 0x00RRGGBB values, row by row from the top-left pixel.
-std::vector<DWORD> ScreenPixels(int width, int height) {
-  std::vector<DWORD> pixels;
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  DWORD* bits = nullptr;
-  HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, (void**)&bits, nullptr, 0);
-  if (dib) {
-    HGDIOBJ old = SelectObject(memory, dib);
-    if (BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY)) {
-      GdiFlush();
-      pixels.assign(bits, bits + (size_t)width * height);
-    }
-    SelectObject(memory, old);
-    DeleteObject(dib);
-  }
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-  return pixels;
-}
-
 bool Inside(const std::vector<RECT>& rects, int x, int y) {
   POINT p = {x, y};
   for (const RECT& r : rects)
@@ -142,7 +114,7 @@ TEST(Backdrop, ShowsTheDesktopAsItWasInDarkGrey) {
   for (DWORD waited = 0; waited < timeoutMs; waited += 50, Sleep(50)) {
     std::vector<HWND> windows = TopLevelWindows(app.pid);
     if (windows.size() < 2) continue;
-    std::vector<DWORD> grab = ScreenPixels(width, height);
+    std::vector<DWORD> grab = ScreenPixels(RECT{0, 0, width, height});
     if (!grab.empty() && (grab[0] & 0xFFFFFF) == RGB(76, 76, 76)) {
       screen = grab;
       for (HWND window : windows) {

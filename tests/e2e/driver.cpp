@@ -411,8 +411,9 @@ HBITMAP MakeDib(HDC dc, int width, int height, DWORD** bits) {
   return CreateDIBSection(dc, &info, DIB_RGB_COLORS, (void**)bits, nullptr, 0);
 }
 
-// Screen pixels of a rectangle, or empty.
-std::vector<DWORD> GrabScreen(const RECT& r) {
+}  // namespace
+
+std::vector<DWORD> ScreenPixels(const RECT& r) {
   int width = r.right - r.left, height = r.bottom - r.top;
   std::vector<DWORD> pixels;
   if (width <= 0 || height <= 0) return pixels;
@@ -433,6 +434,8 @@ std::vector<DWORD> GrabScreen(const RECT& r) {
   ReleaseDC(nullptr, screen);
   return pixels;
 }
+
+namespace {
 
 // The icon drawn over a background colour.
 std::vector<DWORD> DrawIconOn(HICON icon, int width, int height, COLORREF background) {
@@ -468,7 +471,7 @@ bool MessageBoxIconIs(HWND box, LPCSTR systemIcon) {
   RECT r;
   GetWindowRect(iconStatic, &r);
   int width = r.right - r.left, height = r.bottom - r.top;
-  std::vector<DWORD> shown = GrabScreen(r);
+  std::vector<DWORD> shown = ScreenPixels(r);
   std::vector<DWORD> onBlack = DrawIconOn(icon, width, height, RGB(0, 0, 0));
   std::vector<DWORD> onWhite = DrawIconOn(icon, width, height, RGB(255, 255, 255));
   if (shown.empty() || onBlack.size() != shown.size() || onWhite.size() != shown.size()) return false;
@@ -536,6 +539,6 @@ bool SaveScreenshot(const std::wstring& pngPath) {
     path = ScreenshotFolder() + L"\\" + pngPath;
   }
   RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  std::vector<DWORD> pixels = GrabScreen(screen);
+  std::vector<DWORD> pixels = ScreenPixels(screen);
   return !pixels.empty() && WritePng(path, pixels, screen.right, screen.bottom);
 }

@@ -110,4 +110,6 @@ void PostCommand(HWND window, int id);
 // The whole screen (GetDC(NULL) + BitBlt) as a PNG. A bare file name goes into the screenshots
 // folder of the build tree ($BUILD/win32/screenshots), which a person looks at.
 bool SaveScreenshot(const std::wstring& pngPath);
+// The screen's pixels in a rectangle as 0x00RRGGBB, row by row from its top-left; empty on failure.
+std::vector<DWORD> ScreenPixels(const RECT& rect);
 std::wstring ScreenshotFolder();

@@ -5,8 +5,8 @@
 
 // One token: `length` bytes at `text`, which points into the command line (not terminated there).
 struct CommandToken {
-    const char* text;
-    size_t length;
+  const char* text;
+  size_t length;
 };
 
 // Reads the token at or after *cursor and moves *cursor past it. Returns false when only spaces

@@ -26,24 +26,32 @@ std::wstring PathNextToProgram(const char* relativeName) {
   return path.data();
 }
 
-// A folder "images_test" next to win_tests.exe with copies of PngSuite files, a damaged copy, a
-// file that is no PNG at all and a directory with a .png name.
+// The fixture's folder next to win_tests.exe, one per process: CTest runs each test in a process
+// of its own, in parallel, and a shared folder would be rewritten under a running test's feet.
+static std::string Folder() {
+  static const std::string folder = "images_test_" + std::to_string(GetCurrentProcessId());
+  return folder;
+}
+static std::string In(const char* name) { return Folder() + "\\" + name; }
+
+// A folder with copies of PngSuite files, a damaged copy, a file that is no PNG at all and a
+// directory with a .png name.
 class Images : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    CreateDirectoryW(PathNextToProgram("images_test").c_str(), nullptr);
-    CreateDirectoryW(PathNextToProgram("images_test\\folder.png").c_str(), nullptr);
+    CreateDirectoryW(PathNextToProgram(Folder().c_str()).c_str(), nullptr);
+    CreateDirectoryW(PathNextToProgram(In("folder.png").c_str()).c_str(), nullptr);
     std::wstring suite = Widen(ORDALIX_LIBPNG_SOURCE_DIR "/contrib/pngsuite/");
     for (const char* name : {"basn0g01.png", "basn2c08.png", "basn3p08.png", "basn6a08.png",
                              "basn6a16.png", "ftbbn3p08.png", "ibasn2c08.png", "ibasn4a16.png"}) {
-      std::wstring target = PathNextToProgram((std::string("images_test\\") + name).c_str());
+      std::wstring target = PathNextToProgram(In(name).c_str());
       ASSERT_TRUE(CopyFileW((suite + Widen(name)).c_str(), target.c_str(), FALSE)) << name;
     }
-    std::vector<uint8_t> png = ReadFile("images_test\\basn2c08.png");
+    std::vector<uint8_t> png = ReadFile(In("basn2c08.png").c_str());
     ASSERT_GT(png.size(), 100u);
     png[png.size() - 20] ^= 1;  // inside the last IDAT
-    WriteFile("images_test\\damaged.png", png);
-    WriteFile("images_test\\text.png", {'n', 'o', ' ', 'P', 'N', 'G'});
+    WriteFile(In("damaged.png").c_str(), png);
+    WriteFile(In("text.png").c_str(), {'n', 'o', ' ', 'P', 'N', 'G'});
   }
 
   void TearDown() override { TkShutDownImages(); }
@@ -98,7 +106,7 @@ TEST_F(Images, LoadsPngsIntoBottomUpDibSectionsWithTheDecodersBits) {
   int number = 2;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string relativeName = std::string("images_test\\") + c.name;
+    std::string relativeName = In(c.name);
     HBITMAP bitmap = TkLoadImage(number, relativeName.c_str());
     ASSERT_NE(bitmap, nullptr);
     EXPECT_EQ(TkImageHandle(number), bitmap);
@@ -132,17 +140,17 @@ TEST_F(Images, LoadsPngsIntoBottomUpDibSectionsWithTheDecodersBits) {
 }
 
 TEST_F(Images, FilesThatCannotBeLoadedLeaveTheNumberEmpty) {
-  for (const char* name : {"images_test\\missing.png", "images_test\\folder.png", "images_test",
-                           "images_test\\damaged.png", "images_test\\text.png", ""}) {
+  for (const std::string& name : {In("missing.png"), In("folder.png"), Folder(), In("damaged.png"),
+                                  In("text.png"), std::string()}) {
     SCOPED_TRACE(name);
-    ASSERT_NE(TkLoadImage(3, "images_test\\basn2c08.png"), nullptr);
+    ASSERT_NE(TkLoadImage(3, In("basn2c08.png").c_str()), nullptr);
     HBITMAP old = TkImageHandle(3);
-    EXPECT_EQ(TkLoadImage(3, name), nullptr);
+    EXPECT_EQ(TkLoadImage(3, name.c_str()), nullptr);
     ExpectEmptyNumber(3);
     EXPECT_EQ(GetObjectType(old), 0u) << "the image it held is freed";
   }
-  EXPECT_EQ(TkLoadImage(-1, "images_test\\basn2c08.png"), nullptr);
-  EXPECT_EQ(TkLoadImage(1000, "images_test\\basn2c08.png"), nullptr);
+  EXPECT_EQ(TkLoadImage(-1, In("basn2c08.png").c_str()), nullptr);
+  EXPECT_EQ(TkLoadImage(1000, In("basn2c08.png").c_str()), nullptr);
 }
 
 TEST_F(Images, CreatedImagesAreBlack24BitDibSections) {
@@ -182,9 +190,9 @@ TEST_F(Images, FreeingEmptyNumbersIsHarmlessAndShutDownFreesEverything) {
 
   // Tested on Wine 8: GetGuiResources gives 0 there, so the object types carry the check.
   DWORD gdiObjectsBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-  std::vector<HBITMAP> bitmaps = {TkCreateImage(1, 640, 480), TkLoadImage(2, "images_test\\basn6a08.png"),
-                                  TkLoadImage(5, "images_test\\basn2c08.png"),
-                                  TkLoadImage(31, "images_test\\basn3p08.png")};
+  std::vector<HBITMAP> bitmaps = {TkCreateImage(1, 640, 480), TkLoadImage(2, In("basn6a08.png").c_str()),
+                                  TkLoadImage(5, In("basn2c08.png").c_str()),
+                                  TkLoadImage(31, In("basn3p08.png").c_str())};
   for (HBITMAP bitmap : bitmaps) ASSERT_NE(bitmap, nullptr);
   if (gdiObjectsBefore) {
     EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdiObjectsBefore + 4);

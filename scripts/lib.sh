@@ -73,7 +73,13 @@ start_wine_session() {
   # Holds the desktop open, else every test that shows a window costs a second more.
   local keeper=$WIN_BUILD/tests/e2e/wine_session_keeper.exe
   if [ -f "$keeper" ]; then
-    wine "$keeper" </dev/null >/dev/null 2>&1 &
+    local ready=$WINEPREFIX/desktop-ready i
+    rm -f "$ready"
+    wine "$keeper" "Z:${ready//\//\\}" </dev/null >/dev/null 2>&1 &
+    for i in $(seq 1 200); do
+      [ -e "$ready" ] && break
+      sleep 0.05
+    done
   fi
 }
 

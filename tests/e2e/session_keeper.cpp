@@ -2,10 +2,23 @@
 // closes the desktop a second later and Wine's desktop process (explorer.exe) exits; it inherited
 // the output pipe of the test that started it, so CTest waited that second for every test that
 // showed a window. Started in the background by start_wine_session, ended by wineserver -k.
+// Given a file name, it creates that file once the desktop is up: until then a test program
+// started by CTest could be the one that starts the desktop process, which would then hold that
+// test's output pipe open for as long as the keeper runs.
 #include <windows.h>
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
   GetDesktopWindow();  // connects to the desktop, starting the desktop process
+  if (commandLine && commandLine[0]) {
+    // A name with spaces comes in quotes.
+    if (commandLine[0] == '"') {
+      commandLine++;
+      for (char* c = commandLine; *c; c++)
+        if (*c == '"') *c = 0;
+    }
+    HANDLE ready = CreateFileA(commandLine, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (ready != INVALID_HANDLE_VALUE) CloseHandle(ready);
+  }
   Sleep(INFINITE);
   return 0;
 }

@@ -471,18 +471,25 @@ bool MessageBoxIconIs(HWND box, LPCSTR systemIcon) {
   RECT r;
   GetWindowRect(iconStatic, &r);
   int width = r.right - r.left, height = r.bottom - r.top;
-  std::vector<DWORD> shown = ScreenPixels(r);
   std::vector<DWORD> onBlack = DrawIconOn(icon, width, height, RGB(0, 0, 0));
   std::vector<DWORD> onWhite = DrawIconOn(icon, width, height, RGB(255, 255, 255));
-  if (shown.empty() || onBlack.size() != shown.size() || onWhite.size() != shown.size()) return false;
-  // Only the icon's opaque pixels say something; the rest is the box's background.
-  size_t opaque = 0, same = 0;
-  for (size_t i = 0; i < shown.size(); i++) {
-    if ((onBlack[i] & 0xFFFFFF) != (onWhite[i] & 0xFFFFFF)) continue;
-    opaque++;
-    if ((shown[i] & 0xFFFFFF) == (onBlack[i] & 0xFFFFFF)) same++;
-  }
-  return opaque >= shown.size() / 4 && same * 100 >= opaque * 95;
+  // A box that has just appeared may not be painted yet on a busy machine: look again for a while.
+  DWORD start = GetTickCount();
+  do {
+    std::vector<DWORD> shown = ScreenPixels(r);
+    if (shown.empty() || onBlack.size() != shown.size() || onWhite.size() != shown.size())
+      return false;
+    // Only the icon's opaque pixels say something; the rest is the box's background.
+    size_t opaque = 0, same = 0;
+    for (size_t i = 0; i < shown.size(); i++) {
+      if ((onBlack[i] & 0xFFFFFF) != (onWhite[i] & 0xFFFFFF)) continue;
+      opaque++;
+      if ((shown[i] & 0xFFFFFF) == (onBlack[i] & 0xFFFFFF)) same++;
+    }
+    if (opaque >= shown.size() / 4 && same * 100 >= opaque * 95) return true;
+    Sleep(20);
+  } while (GetTickCount() - start < 3000);
+  return false;
 }
 
 HWND OwnerOf(HWND window) { return GetWindow(window, GW_OWNER); }

@@ -399,8 +399,12 @@ HWND IconStatic(HWND box) {
   return nullptr;
 }
 
-// Top-down 32-bit DIB section; bits are BGRX.
-HBITMAP MakeDib(HDC dc, int width, int height, DWORD** bits) {
+// What `draw` puts into a memory DC of the screen's kind, over a top-down 32-bit DIB section of
+// that size, as BGRX pixels row by row; empty when anything fails.
+template <typename Draw>
+std::vector<DWORD> PixelsDrawnBy(int width, int height, Draw draw) {
+  std::vector<DWORD> pixels;
+  if (width <= 0 || height <= 0) return pixels;
   BITMAPINFO info = {};
   info.bmiHeader.biSize = sizeof(info.bmiHeader);
   info.bmiHeader.biWidth = width;
@@ -408,24 +412,15 @@ HBITMAP MakeDib(HDC dc, int width, int height, DWORD** bits) {
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
-  return CreateDIBSection(dc, &info, DIB_RGB_COLORS, (void**)bits, nullptr, 0);
-}
-
-}  // namespace
-
-std::vector<DWORD> ScreenPixels(const RECT& r) {
-  int width = r.right - r.left, height = r.bottom - r.top;
-  std::vector<DWORD> pixels;
-  if (width <= 0 || height <= 0) return pixels;
   HDC screen = GetDC(nullptr);
   HDC memory = CreateCompatibleDC(screen);
   DWORD* bits = nullptr;
-  HBITMAP dib = MakeDib(screen, width, height, &bits);
+  HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, (void**)&bits, nullptr, 0);
   if (dib) {
     HGDIOBJ old = SelectObject(memory, dib);
-    if (BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY | CAPTUREBLT)) {
+    if (draw(memory, screen)) {
       GdiFlush();
-      pixels.assign(bits, bits + width * height);
+      pixels.assign(bits, bits + (size_t)width * height);
     }
     SelectObject(memory, old);
     DeleteObject(dib);
@@ -435,32 +430,27 @@ std::vector<DWORD> ScreenPixels(const RECT& r) {
   return pixels;
 }
 
-namespace {
-
 // The icon drawn over a background colour.
 std::vector<DWORD> DrawIconOn(HICON icon, int width, int height, COLORREF background) {
-  std::vector<DWORD> pixels;
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  DWORD* bits = nullptr;
-  HBITMAP dib = MakeDib(screen, width, height, &bits);
-  if (dib) {
-    HGDIOBJ old = SelectObject(memory, dib);
+  return PixelsDrawnBy(width, height, [&](HDC memory, HDC) {
     HBRUSH brush = CreateSolidBrush(background);
     RECT all = {0, 0, width, height};
     FillRect(memory, &all, brush);
     DeleteObject(brush);
     DrawIconEx(memory, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL);
-    GdiFlush();
-    pixels.assign(bits, bits + width * height);
-    SelectObject(memory, old);
-    DeleteObject(dib);
-  }
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-  return pixels;
+    return true;
+  });
 }
+
 }  // namespace
+
+std::vector<DWORD> ScreenPixels(const RECT& r) {
+  int width = r.right - r.left, height = r.bottom - r.top;
+  return PixelsDrawnBy(width, height, [&](HDC memory, HDC screen) {
+    return BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY | CAPTUREBLT) != FALSE;
+  });
+}
+
 
 bool MessageBoxHasIcon(HWND box) { return IconStatic(box) != nullptr; }
 

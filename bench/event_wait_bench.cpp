@@ -64,7 +64,8 @@ int main(int argc, char** argv) {
   double start = NowMs();
   int handled = 0;
   while (handled < messages && TkWaitEvent(10) != TkNoEvent) handled++;
-  printf("one pass with a message:    mean %6.3f ms (%d messages)\n", (NowMs() - start) / messages, handled);
+  printf("one pass with a message:    mean %6.3f ms (%d messages)\n", (NowMs() - start) / messages,
+         handled);
   TkShutDown();
   return 0;
 }

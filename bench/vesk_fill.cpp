@@ -20,75 +20,76 @@ static const double holdMs = 1000;
 static void* (*volatile fill)(void*, int, size_t) = memset;
 
 static int RunReference(bool claim) {
-    if (claim) {
-        void* block = malloc(blockBytes);
-        if (!block)
-            return 1;
-        fill(block, 0, blockBytes);
-        Sleep(1000);
-        free(block);
-    }
-    return 0;
+  if (claim) {
+    void* block = malloc(blockBytes);
+    if (!block) return 1;
+    fill(block, 0, blockBytes);
+    Sleep(1000);
+    free(block);
+  }
+  return 0;
 }
 
-static double Ms(FILETIME t) { return (double(t.dwHighDateTime) * 4294967296.0 + t.dwLowDateTime) / 10000.0; }
+static double Ms(FILETIME t) {
+  return (double(t.dwHighDateTime) * 4294967296.0 + t.dwLowDateTime) / 10000.0;
+}
 
 // Creation to exit of one child, as the system records them.
 static double Run(const std::string& program, const std::string& commandLine) {
-    std::string line = commandLine;
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-        fprintf(stderr, "cannot start %s: error %lu\n", program.c_str(), GetLastError());
-        exit(1);
-    }
-    WaitForSingleObject(process.hProcess, INFINITE);
-    FILETIME created, exited, kernel, user;
-    GetProcessTimes(process.hProcess, &created, &exited, &kernel, &user);
-    DWORD code = 1;
-    GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    if (code != 0) {
-        fprintf(stderr, "%s ended with %lu\n", commandLine.c_str(), code);
-        exit(1);
-    }
-    return Ms(exited) - Ms(created);
+  std::string line = commandLine;
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessA(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    fprintf(stderr, "cannot start %s: error %lu\n", program.c_str(), GetLastError());
+    exit(1);
+  }
+  WaitForSingleObject(process.hProcess, INFINITE);
+  FILETIME created, exited, kernel, user;
+  GetProcessTimes(process.hProcess, &created, &exited, &kernel, &user);
+  DWORD code = 1;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  if (code != 0) {
+    fprintf(stderr, "%s ended with %lu\n", commandLine.c_str(), code);
+    exit(1);
+  }
+  return Ms(exited) - Ms(created);
 }
 
 static double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }
 
 int main(int argc, char** argv) {
-    if (argc == 2 && strcmp(argv[1], "--reference") == 0)
-        return RunReference(true);
-    if (argc == 2 && strcmp(argv[1], "--idle") == 0)
-        return RunReference(false);
-    if (argc < 2) {
-        fprintf(stderr, "usage: vesk_fill VESK_PATH [RUNS]\n");
-        return 2;
-    }
-    std::string vesk = argv[1];
-    int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 7;
-    char self[MAX_PATH];
-    GetModuleFileNameA(nullptr, self, MAX_PATH);
+  if (argc == 2 && strcmp(argv[1], "--reference") == 0) return RunReference(true);
+  if (argc == 2 && strcmp(argv[1], "--idle") == 0) return RunReference(false);
+  if (argc < 2) {
+    fprintf(stderr, "usage: vesk_fill VESK_PATH [RUNS]\n");
+    return 2;
+  }
+  std::string vesk = argv[1];
+  int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 7;
+  char self[MAX_PATH];
+  GetModuleFileNameA(nullptr, self, MAX_PATH);
 
-    std::vector<double> veskFill, veskIdle, refFill, refIdle;
-    for (int i = 0; i < runs; i++) {  // interleaved, so that drift hits both alike
-        veskFill.push_back(Run(vesk, "\"Vesk.exe\" /512"));
-        veskIdle.push_back(Run(vesk, "\"Vesk.exe\""));
-        refFill.push_back(Run(self, "\"vesk_fill.exe\" --reference"));
-        refIdle.push_back(Run(self, "\"vesk_fill.exe\" --idle"));
-    }
-    double vesk512 = Median(veskFill) - Median(veskIdle) - holdMs;
-    double reference = Median(refFill) - Median(refIdle) - holdMs;
-    printf("runs: %d (medians)\n", runs);
-    printf("start-up, nothing claimed: Vesk %.1f ms, reference (MinGW C++ runtime) %.1f ms\n", Median(veskIdle),
-           Median(refIdle));
-    printf("claim + fill + release of 512 MB: Vesk %.1f ms, reference malloc + memset %.1f ms\n", vesk512, reference);
-    printf("ratio Vesk / reference: %.3f (target <= 1.1)\n", vesk512 / reference);
-    return 0;
+  std::vector<double> veskFill, veskIdle, refFill, refIdle;
+  for (int i = 0; i < runs; i++) {  // interleaved, so that drift hits both alike
+    veskFill.push_back(Run(vesk, "\"Vesk.exe\" /512"));
+    veskIdle.push_back(Run(vesk, "\"Vesk.exe\""));
+    refFill.push_back(Run(self, "\"vesk_fill.exe\" --reference"));
+    refIdle.push_back(Run(self, "\"vesk_fill.exe\" --idle"));
+  }
+  double vesk512 = Median(veskFill) - Median(veskIdle) - holdMs;
+  double reference = Median(refFill) - Median(refIdle) - holdMs;
+  printf("runs: %d (medians)\n", runs);
+  printf("start-up, nothing claimed: Vesk %.1f ms, reference (MinGW C++ runtime) %.1f ms\n",
+         Median(veskIdle), Median(refIdle));
+  printf("claim + fill + release of 512 MB: Vesk %.1f ms, reference malloc + memset %.1f ms\n",
+         vesk512, reference);
+  printf("ratio Vesk / reference: %.3f (target <= 1.1)\n", vesk512 / reference);
+  return 0;
 }

@@ -38,8 +38,8 @@ double FileTimeMs(const FILETIME& t) {
 // Wall clock in the same base as the exit times that GetProcessTimes gives.
 double SystemMs() {
   typedef void(WINAPI * PreciseTime)(FILETIME*);
-  static PreciseTime precise =
-      (PreciseTime)(void*)GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetSystemTimePreciseAsFileTime");
+  static PreciseTime precise = (PreciseTime)(void*)GetProcAddress(GetModuleHandleA("kernel32.dll"),
+                                                                  "GetSystemTimePreciseAsFileTime");
   FILETIME now;
   if (precise)
     precise(&now);
@@ -78,8 +78,8 @@ void Start(Process& process, const std::string& exe) {
   STARTUPINFOA startup = {};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION info = {};
-  if (!CreateProcessA(exe.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
-                      &info)) {
+  if (!CreateProcessA(exe.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+                      &startup, &info)) {
     fprintf(stderr, "cannot start %s: error %lu\n", exe.c_str(), GetLastError());
     exit(1);
   }
@@ -89,7 +89,8 @@ void Start(Process& process, const std::string& exe) {
 }
 
 void WaitForEnd(Process& process) {
-  if (WaitForSingleObject(process.handle, timeoutMs) != WAIT_OBJECT_0) Fail("a program did not end");
+  if (WaitForSingleObject(process.handle, timeoutMs) != WAIT_OBJECT_0)
+    Fail("a program did not end");
 }
 
 DWORD OwnerPid(HWND window) {
@@ -120,7 +121,8 @@ DWORD PidNamed(const char* exeName) {
   if (snapshot == INVALID_HANDLE_VALUE) return 0;
   PROCESSENTRY32 entry = {};
   entry.dwSize = sizeof(entry);
-  for (BOOL more = Process32First(snapshot, &entry); more && !found; more = Process32Next(snapshot, &entry))
+  for (BOOL more = Process32First(snapshot, &entry); more && !found;
+       more = Process32Next(snapshot, &entry))
     if (lstrcmpiA(entry.szExeFile, exeName) == 0) found = entry.th32ProcessID;
   CloseHandle(snapshot);
   return found;
@@ -135,7 +137,8 @@ double ProcessorMs(DWORD pid) {
       (QuerySystem)(void*)GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQuerySystemInformation");
   std::vector<char> buffer(1 << 20);
   ULONG got = 0;
-  if (!query || query(SystemProcessInformation, buffer.data(), (ULONG)buffer.size(), &got) != 0) return -1;
+  if (!query || query(SystemProcessInformation, buffer.data(), (ULONG)buffer.size(), &got) != 0)
+    return -1;
   for (size_t offset = 0;;) {
     const SYSTEM_PROCESS_INFORMATION* entry = (const SYSTEM_PROCESS_INFORMATION*)&buffer[offset];
     if ((DWORD)(ULONG_PTR)entry->UniqueProcessId == pid)
@@ -262,7 +265,9 @@ Cost CostRun(const std::string& exe) {
 
 int main(int argc, char** argv) {
   if (argc < 6) {
-    fprintf(stderr, "usage: whole_run_bench ORDALIX_DIR STAND_IN_DIR REAL_TEST_DIR BARE_BOX BARE_BOX_V6 [RUNS]\n");
+    fprintf(stderr,
+            "usage: whole_run_bench ORDALIX_DIR STAND_IN_DIR REAL_TEST_DIR BARE_BOX BARE_BOX_V6 "
+            "[RUNS]\n");
     return 2;
   }
   std::string ordalix = std::string(argv[1]) + "\\Ordalix.exe";
@@ -271,15 +276,18 @@ int main(int argc, char** argv) {
   std::string bare = argv[4], bareV6 = argv[5];
   int runs = argc > 6 ? std::max(1, atoi(argv[6])) : 15;
   setvbuf(stdout, nullptr, _IONBF, 0);
-  printf("screen %d x %d, %d runs\n\n", GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), runs);
+  printf("screen %d x %d, %d runs\n\n", GetSystemMetrics(SM_CXSCREEN),
+         GetSystemMetrics(SM_CYSCREEN), runs);
 
   const struct {
     const char* name;
     std::string exe;
-  } programs[] = {{"Ordalix.exe", ordalix}, {"bare box", bare}, {"bare box, Ordalix's manifest", bareV6}};
+  } programs[] = {
+      {"Ordalix.exe", ordalix}, {"bare box", bare}, {"bare box, Ordalix's manifest", bareV6}};
   std::vector<double> startMs[3], startPeak[3];
-  for (const auto& program : programs) StartUpRun(program.exe);  // the first start pays for the disk cache
-  for (int i = 0; i < runs; i++) {                               // interleaved, so that drift hits all alike
+  for (const auto& program : programs)
+    StartUpRun(program.exe);        // the first start pays for the disk cache
+  for (int i = 0; i < runs; i++) {  // interleaved, so that drift hits all alike
     for (int p = 0; p < 3; p++) {
       StartUp s = StartUpRun(programs[p].exe);
       startMs[p].push_back(s.ms);
@@ -308,12 +316,17 @@ int main(int argc, char** argv) {
     shown.push_back(t.resultShown);
     ownBox.push_back(OwnBoxMs());
   }
-  printf("completion, from the last helper's end (one stand-in helper of %u ms), ms:\n", standInSleepMs);
+  printf("completion, from the last helper's end (one stand-in helper of %u ms), ms:\n",
+         standInSleepMs);
   printf("  dialog gone                      median %6.1f   max %6.1f\n", Median(gone), Max(gone));
-  printf("  result box on the screen         median %6.1f   max %6.1f   (target: one 10 ms wait + one message)\n",
-         Median(shown), Max(shown));
-  printf("  beside it, MessageBoxA to its box median %6.1f   max %6.1f   (a box of the bench's own)\n\n",
-         Median(ownBox), Max(ownBox));
+  printf(
+      "  result box on the screen         median %6.1f   max %6.1f   (target: one 10 ms wait + one "
+      "message)\n",
+      Median(shown), Max(shown));
+  printf(
+      "  beside it, MessageBoxA to its box median %6.1f   max %6.1f   (a box of the bench's "
+      "own)\n\n",
+      Median(ownBox), Max(ownBox));
 
   SetEnvironmentVariableA("ORDALIX_TEST_TOTAL_PHYS", "1073741824");  // 8 units: two /512 helpers
   SetEnvironmentVariableA("ORDALIX_TEST_AVAIL_PHYS", "536870912");
@@ -326,11 +339,14 @@ int main(int argc, char** argv) {
     wall.push_back(c.wallMs);
     peak.push_back(c.peakMB);
   }
-  printf("cost of OrdalixTest.exe over a whole run (two real /512 helpers), median of %d:\n", costRuns);
-  printf("  processor time                   %7.0f ms of %.0f ms run time (%.0f %%; the worker polls while the\n"
-         "                                   helpers run)\n",
-         Median(cpu), Median(wall), 100 * Median(cpu) / Median(wall));
-  printf("  peak working set                 %7.1f MB (%.1f MB at the confirmation box)\n", Median(peak),
-         Median(startPeak[0]));
+  printf("cost of OrdalixTest.exe over a whole run (two real /512 helpers), median of %d:\n",
+         costRuns);
+  printf(
+      "  processor time                   %7.0f ms of %.0f ms run time (%.0f %%; the worker polls "
+      "while the\n"
+      "                                   helpers run)\n",
+      Median(cpu), Median(wall), 100 * Median(cpu) / Median(wall));
+  printf("  peak working set                 %7.1f MB (%.1f MB at the confirmation box)\n",
+         Median(peak), Median(startPeak[0]));
   return 0;
 }

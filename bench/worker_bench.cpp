@@ -85,8 +85,10 @@ int main(int argc, char** argv) {
   printf("runs: %d (16 helpers of 1000 ms each)\n", runs);
   printf("start phase, 16 starts: %.1f ms median\n", Median(startPhase));
   printf("worker ended after the last helper: %.1f ms median\n", Median(doneAfterLastExit));
-  printf("processor time during the wait phase: %.0f %% of one processor, median (polls without pause)\n",
-         100 * Median(waitCpuShare));
+  printf(
+      "processor time during the wait phase: %.0f %% of one processor, median (polls without "
+      "pause)\n",
+      100 * Median(waitCpuShare));
   printf("StopWorker during the wait: %.2f ms median\n", Median(stopTook));
   return 0;
 }

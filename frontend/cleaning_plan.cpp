@@ -9,8 +9,8 @@ struct PlanRow {
 
 // Rows in ascending order; the first row starts at 1 unit. Above 64 units the plan is empty.
 const PlanRow planRows[] = {
-    {1, 0, "/128"}, {2, 0, "/256"}, {4, 1, nullptr}, {6, 1, "/256"},   {8, 2, nullptr},
-    {12, 3, nullptr}, {16, 4, nullptr}, {20, 5, nullptr}, {24, 6, nullptr}, {32, 8, nullptr},
+    {1, 0, "/128"},    {2, 0, "/256"},    {4, 1, nullptr},   {6, 1, "/256"},    {8, 2, nullptr},
+    {12, 3, nullptr},  {16, 4, nullptr},  {20, 5, nullptr},  {24, 6, nullptr},  {32, 8, nullptr},
     {40, 10, nullptr}, {48, 12, nullptr}, {56, 14, nullptr}, {64, 16, nullptr},
 };
 }  // namespace

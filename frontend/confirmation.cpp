@@ -1,9 +1,10 @@
 // The question before anything happens, and the product information behind its Help button.
+#include <windows.h>
+#include <commctrl.h>
+
 #include "frontend/ordalix.h"
 #include "frontend/texts.h"
 #include "toolkit/toolkit.h"
-
-#include <commctrl.h>
 
 MSGBOXPARAMSA HelpBoxParams = {sizeof(MSGBOXPARAMSA), 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
@@ -14,8 +15,8 @@ MSGBOXPARAMSA HelpBoxParams = {sizeof(MSGBOXPARAMSA), 0, 0, 0, 0, 0, 0, 0, 0, 0}
 // while it is up: IDHELP becomes the WM_HELP that F1 produces and IDCANCEL is dropped. On Windows
 // the box itself ignores IDCANCEL here, and IDHELP never reaches the box as a command because we
 // swallow it, so its help callback runs exactly once per click there too.
-static LRESULT CALLBACK YesNoBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam,
-                                     UINT_PTR, DWORD_PTR) {
+static LRESULT CALLBACK YesNoBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                     DWORD_PTR) {
   if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) return 0;
   if (message == WM_COMMAND && LOWORD(wParam) == IDHELP) {
     HELPINFO help = {};

@@ -1,9 +1,7 @@
 #include "frontend/memory_stats.h"
 
 // Signed, truncating division, as the megabytes have always been counted.
-static int64_t MBOf(uint64_t bytes) {
-  return static_cast<int64_t>(bytes) / 1024 / 1024;
-}
+static int64_t MBOf(uint64_t bytes) { return static_cast<int64_t>(bytes) / 1024 / 1024; }
 
 int64_t TotalMBOf(uint64_t totalPhys) { return MBOf(totalPhys); }
 

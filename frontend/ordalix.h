@@ -2,6 +2,7 @@
 #pragma once
 #include <windows.h>
 #include <stdint.h>
+
 #include <string>
 
 #include "frontend/cleaning_plan.h"
@@ -18,8 +19,8 @@ enum {
 };
 
 // Globals -----------------------------------------------------------------------------------------
-extern std::string appName;     // "Ordalix"
-extern std::string appVersion;  // "1.0.1"
+extern std::string appName;                     // "Ordalix"
+extern std::string appVersion;                  // "1.0.1"
 extern HANDLE helperSlot[helperSlotCount + 1];  // 1..16; 0 = empty
 extern volatile LONG workerDone;
 extern HANDLE workerThread;

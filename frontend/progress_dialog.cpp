@@ -1,9 +1,9 @@
 // The progress dialog over the backdrop, its event loop, the completion and the cancel question.
-#include "frontend/ordalix.h"
-
+#include <windows.h>
 #include <commctrl.h>
 
 #include "frontend/event_loop.h"
+#include "frontend/ordalix.h"
 #include "frontend/texts.h"
 #include "toolkit/toolkit.h"
 
@@ -37,7 +37,8 @@ void (*runObserver)(const char* point);
 
 void OpenProgressDialog() {
   std::string title = AppTitle();
-  if (!TkOpenWindow(BackdropWindow, 0, 0, 0, 0, title.c_str(), TkWindowBorderless | TkWindowMaximized, 0))
+  if (!TkOpenWindow(BackdropWindow, 0, 0, 0, 0, title.c_str(),
+                    TkWindowBorderless | TkWindowMaximized, 0))
     ExitProgram();
   TkImageGadget(BackdropView, 0, 0, 100, 100, TkImageHandle(BackdropImage));
   TkSetAlwaysOnTop(BackdropWindow, true);
@@ -81,7 +82,8 @@ void FinishRun() {
 }
 
 void ConfirmCancel() {
-  if (TkMessageBox(AppTitle().c_str(), cancelQuestionText, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  if (TkMessageBox(AppTitle().c_str(), cancelQuestionText, MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return;
   // The worker is stopped first, so that it cannot start another helper behind EndAllHelpers.
   StopWorker(workerThread);
   EndAllHelpers();

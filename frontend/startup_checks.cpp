@@ -1,5 +1,5 @@
-#include "frontend/ordalix.h"
 #include "frontend/memory_stats.h"
+#include "frontend/ordalix.h"
 #include "frontend/texts.h"
 #include "toolkit/toolkit.h"
 

@@ -8,35 +8,46 @@ const char productName[] = "Ordalix";
 const char productVersion[] = "1.0.1";
 const char errorCaption[] = "Fehler";
 const char helperMissingText[] = "Die Datei ''Vesk.exe'' konnte nicht gefunden werden.";
-const char notEnoughMemoryText[] = "Sie haben nicht gen\xFC" "gend Arbeitsspeicher.";
+const char notEnoughMemoryText[] =
+    "Sie haben nicht gen\xFC"
+    "gend Arbeitsspeicher.";
 const char banner1FailedText[] = "Die Datei ''Banner1.png'' konnte nicht geladen werden.";
 const char banner2FailedText[] = "Die Datei ''Banner2.png'' konnte nicht geladen werden.";
 const char banner3FailedText[] = "Die Datei ''Banner3.png'' konnte nicht geladen werden.";
 const char banner4FailedText[] = "Die Datei ''Banner4.png'' konnte nicht geladen werden.";
 
 const char confirmationText[] =
-    "Diese Anwendung r\xE4" "umt Ihr Arbeitsspeicher auf und schafft mehr Platz f\xFC" "r andere "
+    "Diese Anwendung r\xE4"
+    "umt Ihr Arbeitsspeicher auf und schafft mehr Platz f\xFC"
+    "r andere "
     "Programme.\r"
     "Bitte beenden Sie alle Programme, die noch aktiv sind, bevor Sie mit diesem Vorgang "
     "fortsetzen.\r"
-    "Sie m\xFC" "ssen als Administrator angemeldet sein, um diesen Vorgang durchf\xFC" "hren zu "
-    "k\xF6" "nnen.\r"
+    "Sie m\xFC"
+    "ssen als Administrator angemeldet sein, um diesen Vorgang durchf\xFC"
+    "hren zu "
+    "k\xF6"
+    "nnen.\r"
     "Soll der Vorgang jetzt gestartet werden?";
 
 const char productInfoCaption[] = "Informationen";
 const char productInfoBlock[] =
-    "\r\xA9" " 2026 Ordalix-Team. Alle Rechte vorbehalten.\r"
+    "\r\xA9"
+    " 2026 Ordalix-Team. Alle Rechte vorbehalten.\r"
     "Kontakt: Ordalix-Team, support@ordalix.example\r"
     "\r"
     "Bilddekodierung mit libpng und zlib.";
 
 const char infoText[] =
     "Bitte warten Sie, bis der Vorgang abgeschlossen ist.\r\r"
-    "Es ist m\xF6" "glich, dass der Computer w\xE4" "hrend des Vorgangs einige Minuten lang nicht "
+    "Es ist m\xF6"
+    "glich, dass der Computer w\xE4"
+    "hrend des Vorgangs einige Minuten lang nicht "
     "reagiert.";
 const char cancelCaption[] = "Abbrechen";
 const char cancelQuestionText[] =
-    "Ihr Arbeitsspeicher wird gerade aufger\xE4" "umt.\r"
+    "Ihr Arbeitsspeicher wird gerade aufger\xE4"
+    "umt.\r"
     "Soll der Vorgang wirklich abgebrochen werden?";
 const char nothingFreedText[] =
     "Der Vorgang wurde abgeschlossen, aber es konnte nichts freigegeben werden.";

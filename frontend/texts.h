@@ -1,6 +1,7 @@
 // The program's own texts, Windows-1252.
 #pragma once
 #include <stdint.h>
+
 #include <string>
 
 extern const char productName[];

@@ -1,8 +1,8 @@
+#include <string>
+
 #include "frontend/memory_stats.h"
 #include "frontend/ordalix.h"
 #include "toolkit/toolkit.h"
-
-#include <string>
 
 int32_t SizeUnitsFromMemory() {
   MEMORYSTATUSEX status = QueryMemory();

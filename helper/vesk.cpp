@@ -1,8 +1,8 @@
 // Vesk: claims one block of memory, writes every byte of it, holds it for a second and gives it
 // back, so that the system has to take physical pages from other programs. No window, no console,
 // no C runtime: the entry point is ours and the only imports are kernel32 and msvcrt's memset.
-#include <string.h>
 #include <windows.h>
+#include <string.h>
 
 #include "helper/command_line.h"
 

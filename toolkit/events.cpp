@@ -1,9 +1,8 @@
 // The event wait: events queued earlier first, else at most one message per call.
-#include "toolkit/toolkit.h"
-
 #include <deque>
 
 #include "toolkit/internal.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 
@@ -34,8 +33,8 @@ bool TakeQueuedEvent(TkEvent* event) {
 }
 
 // Keyboard and mouse input, posted and sent messages, timers, paints and hot keys.
-const DWORD wakeMask = QS_KEY | QS_MOUSEMOVE | QS_MOUSEBUTTON | QS_POSTMESSAGE | QS_TIMER | QS_PAINT |
-                       QS_SENDMESSAGE | QS_HOTKEY | QS_ALLPOSTMESSAGE;
+const DWORD wakeMask = QS_KEY | QS_MOUSEMOVE | QS_MOUSEBUTTON | QS_POSTMESSAGE | QS_TIMER |
+                       QS_PAINT | QS_SENDMESSAGE | QS_HOTKEY | QS_ALLPOSTMESSAGE;
 
 }  // namespace
 

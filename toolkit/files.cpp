@@ -1,6 +1,6 @@
-#include "toolkit/toolkit.h"
-
 #include <string>
+
+#include "toolkit/toolkit.h"
 
 // The folder of the running program, with a trailing backslash; empty when it cannot be had.
 // GetModuleFileNameW truncates silently, so the buffer grows until the name fits.
@@ -45,5 +45,6 @@ int64_t TkFileSize(const char* relativeName) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!path[0] || !GetFileAttributesExW(path, GetFileExInfoStandard, &data)) return -1;
   if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return -2;
-  return static_cast<int64_t>((static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+  return static_cast<int64_t>((static_cast<uint64_t>(data.nFileSizeHigh) << 32) |
+                              data.nFileSizeLow);
 }

@@ -1,11 +1,11 @@
 // Numbered gadgets: child controls of the window opened last, with the default GUI font.
-#include "toolkit/toolkit.h"
-
+#include <windows.h>
 #include <commctrl.h>
 #include <stdlib.h>
 
 #include "toolkit/internal.h"
 #include "toolkit/premultiply.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 
@@ -31,8 +31,8 @@ HWND MakeGadget(int number, const char* className, const char* text, DWORD style
   HWND parent = TkCurrentWindow();
   if (!IsGadgetNumber(number) || !parent) return 0;
   TkFreeGadget(number);
-  HWND hwnd = CreateWindowExA(0, className, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height,
-                              parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(number)),
+  HWND hwnd = CreateWindowExA(0, className, text, WS_CHILD | WS_VISIBLE | style, x, y, width,
+                              height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(number)),
                               GetModuleHandleA(0), 0);
   if (!hwnd) return 0;
   SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
@@ -69,7 +69,8 @@ void PaintImageGadget(HWND hwnd, HDC dc, const Gadget& gadget) {
   GetClientRect(hwnd, &client);
   HBITMAP bitmap = gadget.premultiplied ? gadget.premultiplied : gadget.bitmap;
   if (gadget.premultiplied || !bitmap) {
-    HBRUSH background = reinterpret_cast<HBRUSH>(GetClassLongPtrA(GetParent(hwnd), GCLP_HBRBACKGROUND));
+    HBRUSH background =
+        reinterpret_cast<HBRUSH>(GetClassLongPtrA(GetParent(hwnd), GCLP_HBRBACKGROUND));
     FillRect(dc, &client, background ? background : GetSysColorBrush(COLOR_BTNFACE));
   }
   if (!bitmap) return;
@@ -88,8 +89,8 @@ void PaintImageGadget(HWND hwnd, HDC dc, const Gadget& gadget) {
   DeleteDC(source);
 }
 
-LRESULT CALLBACK ImageGadgetProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                 UINT_PTR, DWORD_PTR number) {
+LRESULT CALLBACK ImageGadgetProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                 DWORD_PTR number) {
   switch (message) {
     case WM_ERASEBKGND:
       return 1;  // WM_PAINT covers every pixel
@@ -119,10 +120,12 @@ HWND TkImageGadget(int number, int x, int y, int width, int height, HBITMAP bitm
   if (bitmap && GetObjectA(bitmap, sizeof(info), &info)) {
     int bitmapHeight = abs(info.bmHeight);
     Gadget& gadget = gadgets[number];
-    if (info.bmBitsPixel == 32) gadget.premultiplied = PremultipliedCopy(bitmap, info.bmWidth, bitmapHeight);
+    if (info.bmBitsPixel == 32)
+      gadget.premultiplied = PremultipliedCopy(bitmap, info.bmWidth, bitmapHeight);
     // A copy that cannot be made leaves the bitmap drawn opaque.
     if (!gadget.premultiplied) gadget.bitmap = bitmap;
-    SetWindowPos(hwnd, 0, 0, 0, info.bmWidth, bitmapHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(hwnd, 0, 0, 0, info.bmWidth, bitmapHeight,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   return hwnd;
 }

@@ -49,8 +49,8 @@ HBITMAP MakeImage(int number, int width, int height, int bitsPerPixel, const uin
   } else {
     memset(bits, 0, size);  // zeroed in practice, but CreateDIBSection does not promise it
   }
-  images[number] = Image{bitmap, static_cast<unsigned char*>(bits), width, height, int(stride),
-                         bitsPerPixel};
+  images[number] =
+      Image{bitmap, static_cast<unsigned char*>(bits), width, height, int(stride), bitsPerPixel};
   return bitmap;
 }
 
@@ -68,7 +68,8 @@ HBITMAP TkLoadImage(int number, const char* relativeName) {
   bool decodedOk = DecodePngFile(file, &decoded);
   fclose(file);
   if (!decodedOk) return 0;
-  return MakeImage(number, decoded.width, decoded.height, decoded.bitsPerPixel, decoded.bits.data());
+  return MakeImage(number, decoded.width, decoded.height, decoded.bitsPerPixel,
+                   decoded.bits.data());
 }
 
 HBITMAP TkCreateImage(int number, int width, int height) {

@@ -22,8 +22,8 @@ bool TkGetImageBits(int number, TkImageBits* imageBits);
 // Windows and gadgets (windows.cpp, gadgets.cpp, events.cpp).
 #include "toolkit/toolkit.h"
 
-HWND TkCurrentWindow();            // the window opened last: new gadgets go into it
-bool TkIsToolkitWindow(HWND hwnd);  // one of the numbered windows
+HWND TkCurrentWindow();               // the window opened last: new gadgets go into it
+bool TkIsToolkitWindow(HWND hwnd);    // one of the numbered windows
 void TkForgetGadgetsOf(HWND window);  // the window is being destroyed, and its gadgets with it
 void TkShutDownGadgets();
 // Commands of the Tab and Shift+Tab accelerators.

@@ -1,6 +1,6 @@
-#include "toolkit/toolkit.h"
-
 #include <vector>
+
+#include "toolkit/toolkit.h"
 
 namespace {
 struct DisableContext {

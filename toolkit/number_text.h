@@ -1,5 +1,6 @@
 #pragma once
 #include <stdint.h>
+
 #include <string>
 
 // Decimal digits, a minus sign before a negative value, no leading zeros, no grouping.

@@ -65,7 +65,8 @@ bool ReadRows(PngReader* reader, uint8_t* bits, int height, int stride) {
   png_structp png = reader->png;
   if (setjmp(png_jmpbuf(png))) return false;
   for (int pass = 0; pass < reader->passes; pass++) {
-    for (int y = 0; y < height; y++) png_read_row(png, bits + size_t(height - 1 - y) * stride, nullptr);
+    for (int y = 0; y < height; y++)
+      png_read_row(png, bits + size_t(height - 1 - y) * stride, nullptr);
   }
   png_read_end(png, nullptr);
   return !reader->warned;

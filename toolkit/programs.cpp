@@ -1,6 +1,6 @@
-#include "toolkit/toolkit.h"
-
 #include <vector>
+
+#include "toolkit/toolkit.h"
 
 HANDLE TkRunProgram(const wchar_t* applicationPath, const char* commandLine) {
   if (!applicationPath || !applicationPath[0]) return 0;
@@ -20,8 +20,6 @@ HANDLE TkRunProgram(const wchar_t* applicationPath, const char* commandLine) {
   return info.hProcess;
 }
 
-bool TkProgramRunning(HANDLE process) {
-  return WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
-}
+bool TkProgramRunning(HANDLE process) { return WaitForSingleObject(process, 0) == WAIT_TIMEOUT; }
 
 void TkKillProgram(HANDLE process, UINT exitCode) { TerminateProcess(process, exitCode); }

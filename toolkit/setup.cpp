@@ -1,8 +1,8 @@
-#include "toolkit/toolkit.h"
-
+#include <windows.h>
 #include <commctrl.h>
 
 #include "toolkit/internal.h"
+#include "toolkit/toolkit.h"
 
 void TkSetUp() {
   INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};

@@ -1,7 +1,7 @@
+#include <vector>
+
 #include "toolkit/internal.h"
 #include "toolkit/toolkit.h"
-
-#include <vector>
 
 // Handles of every thread made here; closed at shut-down, never earlier, so a number the program
 // keeps stays valid for the whole run.

@@ -27,9 +27,9 @@ int64_t TkFileSize(const char* relativeName);
 HBITMAP TkLoadImage(int number, const char* relativeName);
 // A black 24-bit DIB section of that size; 0 when it cannot be made.
 HBITMAP TkCreateImage(int number, int width, int height);
-void TkFreeImage(int number);        // a number without an image is left alone
-HBITMAP TkImageHandle(int number);   // 0 when the number holds no image
-int TkImageWidth(int number);        // 0 when the number holds no image
+void TkFreeImage(int number);       // a number without an image is left alone
+HBITMAP TkImageHandle(int number);  // 0 when the number holds no image
+int TkImageWidth(int number);       // 0 when the number holds no image
 int TkImageHeight(int number);
 
 // Drawing on an image: the pixel calls work on the DIB section's memory directly.

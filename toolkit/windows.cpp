@@ -1,8 +1,7 @@
 // Numbered top-level windows. Their procedure turns WM_COMMAND and WM_CLOSE into events.
-#include "toolkit/toolkit.h"
-
 #include "toolkit/geometry.h"
 #include "toolkit/internal.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 
@@ -98,7 +97,8 @@ HWND TkWindowHandle(int number) { return IsWindowNumber(number) ? windows[number
 
 void TkSetAlwaysOnTop(int number, bool on) {
   HWND hwnd = TkWindowHandle(number);
-  if (hwnd) SetWindowPos(hwnd, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  if (hwnd)
+    SetWindowPos(hwnd, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
 void TkDisableWindow(int number) {

@@ -68,8 +68,8 @@ class ColourScreen {
     wc.lpszClassName = "BackdropTestColours";
     RegisterClassA(&wc);
     window_ = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE, 0, 0,
-                              GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
-                              nullptr, nullptr, wc.hInstance, nullptr);
+                              GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr,
+                              nullptr, wc.hInstance, nullptr);
     UpdateWindow(window_);
     MSG msg;
     PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the thread's queue exists from here on
@@ -99,7 +99,8 @@ TEST(Backdrop, ShowsTheDesktopAsItWasInDarkGrey) {
 
   std::wstring folder = StageFolder(L"backdrop_colours", true);
   // Two helpers of 512 MB: the run lasts a few seconds.
-  AppProcess app = StartApp(AppExePath(folder, true), L"", {{"ORDALIX_TEST_TOTAL_PHYS", "1073741824"}});
+  AppProcess app =
+      StartApp(AppExePath(folder, true), L"", {{"ORDALIX_TEST_TOTAL_PHYS", "1073741824"}});
   ASSERT_TRUE(app);
   HWND box = WaitForMessageBox(app.pid, timeoutMs);
   ASSERT_TRUE(box);

@@ -72,7 +72,8 @@ void CloseInfoBox(DWORD pid, HWND info, HWND confirmation) {
 void AnswerNo(AppProcess& app, HWND box) {
   ASSERT_TRUE(PressButton(box, IDNO));
   DWORD start = GetTickCount();
-  while (WaitForSingleObject(app.process, 5) == WAIT_TIMEOUT && GetTickCount() - start < timeoutMs) {
+  while (WaitForSingleObject(app.process, 5) == WAIT_TIMEOUT &&
+         GetTickCount() - start < timeoutMs) {
     for (HWND window : TopLevelWindows(app.pid))
       EXPECT_EQ(ClassOf(window), "#32770") << "a window opened: " << TextOf(window);
   }
@@ -138,7 +139,10 @@ TEST(Confirmation, EscAndCloseLeaveTheQuestionOpen) {
   };
   const Case cases[] = {
       {"Esc", [](HWND b) { PressKeys(b, {VK_ESCAPE}); }},
-      {"Alt+F4", [](HWND b) { PressKeys(b, {VK_MENU, VK_F4}); }},
+      {"Alt+F4",
+       [](HWND b) {
+         PressKeys(b, {VK_MENU, VK_F4});
+       }},
       {"WM_CLOSE", [](HWND b) { PostMessageA(b, WM_CLOSE, 0, 0); }},
       {"SC_CLOSE", [](HWND b) { PostMessageA(b, WM_SYSCOMMAND, SC_CLOSE, 0); }},
       {"IDCANCEL", [](HWND b) { PostCommand(b, IDCANCEL); }},
@@ -156,7 +160,8 @@ TEST(Confirmation, EscAndCloseLeaveTheQuestionOpen) {
 // Help any number of times, one box after the other; then Yes still starts the run.
 TEST(Confirmation, HelpThreeTimesThenYesStartsTheRun) {
   std::wstring folder = StageFolder(L"confirm_help_yes", true);
-  AppProcess app = StartApp(AppExePath(folder, true), L"", {{"ORDALIX_TEST_TOTAL_PHYS", "134217728"}});
+  AppProcess app =
+      StartApp(AppExePath(folder, true), L"", {{"ORDALIX_TEST_TOTAL_PHYS", "134217728"}});
   ASSERT_TRUE(app);
   HWND box = WaitForMessageBox(app.pid, timeoutMs);
   ASSERT_TRUE(box);

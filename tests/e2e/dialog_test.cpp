@@ -1,7 +1,6 @@
 // The progress dialog from outside: its windows and gadgets while a run goes on, the state when
 // the result is shown, a cancel answered No and then Yes, and a close event.
-#include "tests/e2e/driver.h"
-
+#include <windows.h>
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "frontend/texts.h"
+#include "tests/e2e/driver.h"
 
 namespace {
 
@@ -33,7 +33,8 @@ struct CleaningRun {
 void StartRun(CleaningRun& run, const wchar_t* name, unsigned helperMs,
               std::vector<std::pair<std::string, std::string>> env = {}) {
   std::wstring folder = StageFolder(name, true);
-  ASSERT_TRUE(CopyFileW(BuildTreePath(ORDALIX_STAND_IN_HELPER).c_str(), (folder + L"\\Vesk.exe").c_str(), FALSE));
+  ASSERT_TRUE(CopyFileW(BuildTreePath(ORDALIX_STAND_IN_HELPER).c_str(),
+                        (folder + L"\\Vesk.exe").c_str(), FALSE));
   env.push_back({"ORDALIX_TEST_TOTAL_PHYS", "1073741824"});
   env.push_back({"ORDALIX_CHILD_SLEEP_MS", std::to_string(helperMs)});
   run.app = StartApp(AppExePath(folder, true), L"", env);
@@ -41,7 +42,8 @@ void StartRun(CleaningRun& run, const wchar_t* name, unsigned helperMs,
   HWND question = WaitForMessageBox(run.app.pid, timeoutMs);
   ASSERT_TRUE(question);
   ASSERT_TRUE(PressButton(question, IDYES));
-  for (DWORD waited = 0; waited < timeoutMs && !(run.backdrop && run.dialog); waited += 20, Sleep(20)) {
+  for (DWORD waited = 0; waited < timeoutMs && !(run.backdrop && run.dialog);
+       waited += 20, Sleep(20)) {
     for (HWND window : TopLevelWindows(run.app.pid)) {
       if (ClassOf(window) != windowClass) continue;
       (OwnerOf(window) ? run.dialog : run.backdrop) = window;
@@ -84,7 +86,8 @@ TEST(ProgressDialog, FramedDialogOverTheBackdropThenTheResult) {
   CleaningRun run;
   // Memory in use: 512 MB before, 511 MB after (the queries of the checks, snapshotBefore, the
   // worker and snapshotAfter).
-  StartRun(run, L"dialog_layout", 4000, {{"ORDALIX_TEST_AVAIL_PHYS", "536870912,536870912,536870912,537919488"}});
+  StartRun(run, L"dialog_layout", 4000,
+           {{"ORDALIX_TEST_AVAIL_PHYS", "536870912,536870912,536870912,537919488"}});
   if (HasFatalFailure()) return;
   Sleep(300);  // painted
   SaveScreenshot(L"progress_dialog.png");
@@ -101,13 +104,15 @@ TEST(ProgressDialog, FramedDialogOverTheBackdropThenTheResult) {
   for (const Expected& w : windows) {
     SCOPED_TRACE(w.window == run.backdrop ? "backdrop" : "dialog");
     EXPECT_EQ(TextOf(w.window), appTitle);
-    EXPECT_EQ((DWORD)GetWindowLongW(w.window, GWL_STYLE) & (WS_POPUP | WS_MAXIMIZE | WS_CAPTION | WS_BORDER | WS_DISABLED),
+    EXPECT_EQ((DWORD)GetWindowLongW(w.window, GWL_STYLE) &
+                  (WS_POPUP | WS_MAXIMIZE | WS_CAPTION | WS_BORDER | WS_DISABLED),
               w.style);
     EXPECT_EQ(GetWindowLongW(w.window, GWL_EXSTYLE) & ~WS_EX_TOPMOST, 0);
     EXPECT_EQ((GetWindowLongW(w.window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, w.topmost);
     RECT r;
     GetWindowRect(w.window, &r);
-    EXPECT_TRUE(EqualRect(&r, &w.rect)) << r.left << "," << r.top << " " << r.right << "," << r.bottom;
+    EXPECT_TRUE(EqualRect(&r, &w.rect))
+        << r.left << "," << r.top << " " << r.right << "," << r.bottom;
   }
   EXPECT_EQ(OwnerOf(run.dialog), run.backdrop);
   EXPECT_EQ(OwnerOf(run.backdrop), (HWND)0);
@@ -134,10 +139,11 @@ TEST(ProgressDialog, FramedDialogOverTheBackdropThenTheResult) {
     const ControlInfo* c = Control(controls, g.id);
     ASSERT_TRUE(c);
     EXPECT_STRCASEEQ(c->className.c_str(), g.className);
-    EXPECT_TRUE(EqualRect(&c->rect, &g.rect)) << c->rect.left << "," << c->rect.top << " " << c->rect.right << ","
-                                              << c->rect.bottom;
+    EXPECT_TRUE(EqualRect(&c->rect, &g.rect))
+        << c->rect.left << "," << c->rect.top << " " << c->rect.right << "," << c->rect.bottom;
     EXPECT_EQ(c->text, g.text);
-    EXPECT_EQ((DWORD)c->style & (WS_CHILD | WS_VISIBLE | WS_BORDER | g.style), WS_CHILD | WS_VISIBLE | g.style);
+    EXPECT_EQ((DWORD)c->style & (WS_CHILD | WS_VISIBLE | WS_BORDER | g.style),
+              WS_CHILD | WS_VISIBLE | g.style);
   }
   std::vector<ControlInfo> backdropControls = ChildControls(run.backdrop);
   ASSERT_EQ(backdropControls.size(), 1u);
@@ -156,7 +162,8 @@ TEST(ProgressDialog, FramedDialogOverTheBackdropThenTheResult) {
 
   // Completion: the result box is all that shows.
   HWND result = nullptr;
-  for (DWORD waited = 0; !result && waited < 3 * timeoutMs; waited += 20, Sleep(20)) result = MessageBoxOf(run.app.pid);
+  for (DWORD waited = 0; !result && waited < 3 * timeoutMs; waited += 20, Sleep(20))
+    result = MessageBoxOf(run.app.pid);
   ASSERT_TRUE(result) << "no result";
   MessageBoxInfo box = DescribeMessageBox(result);
   EXPECT_EQ(box.caption, appTitle);
@@ -168,7 +175,8 @@ TEST(ProgressDialog, FramedDialogOverTheBackdropThenTheResult) {
   RECT r;
   GetWindowRect(run.backdrop, &r);
   RECT nothing = {0, 0, 0, 0};
-  EXPECT_TRUE(EqualRect(&r, &nothing)) << r.left << "," << r.top << " " << r.right << "," << r.bottom;
+  EXPECT_TRUE(EqualRect(&r, &nothing))
+      << r.left << "," << r.top << " " << r.right << "," << r.bottom;
   EXPECT_FALSE(GetWindowLongW(run.backdrop, GWL_EXSTYLE) & WS_EX_TOPMOST);
   EXPECT_FALSE(IsWindowEnabled(run.backdrop));
   EXPECT_EQ(ChildControls(run.backdrop).size(), 0u);  // the backdrop view is freed
@@ -215,7 +223,8 @@ TEST(ProgressDialog, CloseEventEndsTheProgramAtOnceWhileHelpersRunOn) {
     PostMessageW(window ? run.dialog : run.backdrop, WM_CLOSE, 0, 0);
     EXPECT_EQ(WaitForExit(run.app, 1000), 0u);
     for (HANDLE helper : run.helpers) EXPECT_EQ(ExitCodeOf(helper, 0), STILL_ACTIVE);
-    for (HANDLE helper : run.helpers) EXPECT_EQ(ExitCodeOf(helper, timeoutMs), 0u);  // by themselves
+    for (HANDLE helper : run.helpers)
+      EXPECT_EQ(ExitCodeOf(helper, timeoutMs), 0u);  // by themselves
   }
 }
 

@@ -51,7 +51,8 @@ bool CopyTree(const std::wstring& from, const std::wstring& to) {
   bool ok = IsDirectory(to);
   ForEachEntry(from, [&](const std::wstring& path, bool directory) {
     std::wstring target = to + path.substr(from.size());
-    ok = (directory ? CopyTree(path, target) : CopyFileW(path.c_str(), target.c_str(), FALSE)) && ok;
+    ok =
+        (directory ? CopyTree(path, target) : CopyFileW(path.c_str(), target.c_str(), FALSE)) && ok;
   });
   return ok;
 }
@@ -145,7 +146,8 @@ std::wstring StageFolder(const wchar_t* name, bool testBuild) {
   std::wstring from = WindowsPath(testBuild ? ORDALIX_TEST_STAGE_DIR : ORDALIX_STAGE_DIR);
   bool ok = CopyTree(from + L"\\Grafiken", folder + L"\\Grafiken");
   ok = CopyFileW((from + L"\\Vesk.exe").c_str(), (folder + L"\\Vesk.exe").c_str(), FALSE) && ok;
-  ok = CopyFileW(AppExePath(from, testBuild).c_str(), AppExePath(folder, testBuild).c_str(), FALSE) &&
+  ok = CopyFileW(AppExePath(from, testBuild).c_str(), AppExePath(folder, testBuild).c_str(),
+                 FALSE) &&
        ok;
   // Else a test would see the program's own complaint about a missing file and blame it.
   if (!ok) ADD_FAILURE() << "could not stage the program folder into " << folder;
@@ -258,9 +260,8 @@ bool IsStagedProcess(DWORD pid) {
   bool staged = false;
   if (QueryFullProcessImageNameW(h, 0, image, &size)) {
     std::wstring prefix = WorkDir() + L"\\";
-    staged = size > prefix.size() &&
-             CompareStringOrdinal(image, (int)prefix.size(), prefix.c_str(), (int)prefix.size(),
-                                  TRUE) == CSTR_EQUAL;
+    staged = size > prefix.size() && CompareStringOrdinal(image, (int)prefix.size(), prefix.c_str(),
+                                                          (int)prefix.size(), TRUE) == CSTR_EQUAL;
   }
   CloseHandle(h);
   return staged;
@@ -330,7 +331,9 @@ HWND WaitForWindow(DWORD pid, const char* className, DWORD timeoutMs) {
       &want);
 }
 
-HWND WaitForMessageBox(DWORD pid, DWORD timeoutMs) { return WaitForWindow(pid, "#32770", timeoutMs); }
+HWND WaitForMessageBox(DWORD pid, DWORD timeoutMs) {
+  return WaitForWindow(pid, "#32770", timeoutMs);
+}
 
 bool WaitUntilGone(HWND window, DWORD timeoutMs) {
   return PollUntil<bool>(
@@ -349,7 +352,8 @@ std::string TextOf(HWND window) {
   if (wide.empty()) return "";
   // Code page 1252 explicitly, not the prefix's ANSI code page: a wrong conversion in the program
   // must show here as a wrong byte.
-  int size = WideCharToMultiByte(1252, 0, wide.data(), (int)wide.size(), nullptr, 0, nullptr, nullptr);
+  int size =
+      WideCharToMultiByte(1252, 0, wide.data(), (int)wide.size(), nullptr, 0, nullptr, nullptr);
   std::string text(size, '\0');
   WideCharToMultiByte(1252, 0, wide.data(), (int)wide.size(), &text[0], size, nullptr, nullptr);
   return text;
@@ -447,10 +451,10 @@ std::vector<DWORD> DrawIconOn(HICON icon, int width, int height, COLORREF backgr
 std::vector<DWORD> ScreenPixels(const RECT& r) {
   int width = r.right - r.left, height = r.bottom - r.top;
   return PixelsDrawnBy(width, height, [&](HDC memory, HDC screen) {
-    return BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY | CAPTUREBLT) != FALSE;
+    return BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY | CAPTUREBLT) !=
+           FALSE;
   });
 }
-
 
 bool MessageBoxHasIcon(HWND box) { return IconStatic(box) != nullptr; }
 
@@ -520,7 +524,8 @@ bool WritePng(const std::wstring& path, const std::vector<DWORD>& pixels, int wi
     png_write_info(png, info);
     png_set_bgr(png);
     png_set_filler(png, 0, PNG_FILLER_AFTER);  // drops the X of BGRX
-    for (int y = 0; y < height; y++) png_write_row(png, (png_const_bytep)&pixels[(size_t)y * width]);
+    for (int y = 0; y < height; y++)
+      png_write_row(png, (png_const_bytep)&pixels[(size_t)y * width]);
     png_write_end(png, nullptr);
     ok = true;
   }

@@ -82,9 +82,9 @@ struct ControlInfo {
 std::vector<ControlInfo> ChildControls(HWND parent);  // direct children, in z-order
 
 // Message boxes ----------------------------------------------------------------------------------
-std::string MessageBoxText(HWND box);          // the static with id 0xFFFF
+std::string MessageBoxText(HWND box);            // the static with id 0xFFFF
 std::vector<int> MessageBoxButtonIds(HWND box);  // visible buttons, left to right
-bool MessageBoxHasIcon(HWND box);              // a visible static with SS_ICON
+bool MessageBoxHasIcon(HWND box);                // a visible static with SS_ICON
 // True when the box's icon shows the same pixels as the system icon (IDI_HAND, IDI_QUESTION,
 // IDI_ASTERISK...) drawn by us. Tells the stop icon of style 16 from the others.
 bool MessageBoxIconIs(HWND box, LPCSTR systemIcon);

@@ -1,11 +1,8 @@
 // Fault drills: broken helpers, impatient users, other programs and damaged banners. Whatever
 // happens, the run never hangs, shows no box but its own, ends with exit code 0 and leaves no
 // process of ours behind. Also what the run frees: its images and the backdrop view.
-#include "tests/e2e/driver.h"
-
 #include <gtest/gtest.h>
 #include <stdio.h>
-
 #include <zlib.h>
 
 #include <functional>
@@ -13,6 +10,7 @@
 #include <vector>
 
 #include "frontend/texts.h"
+#include "tests/e2e/driver.h"
 
 namespace {
 
@@ -31,7 +29,8 @@ HWND BoxOf(DWORD pid) {
 
 HWND WaitForBoxOf(DWORD pid, DWORD timeout) {
   HWND box = nullptr;
-  for (DWORD start = GetTickCount(); !(box = BoxOf(pid)) && GetTickCount() - start < timeout;) Sleep(10);
+  for (DWORD start = GetTickCount(); !(box = BoxOf(pid)) && GetTickCount() - start < timeout;)
+    Sleep(10);
   return box;
 }
 
@@ -75,7 +74,8 @@ struct DrillRun {
   }
 };
 
-void StartRun(DrillRun& run, const std::wstring& folder, Env env, const char* totalPhys = "1073741824") {
+void StartRun(DrillRun& run, const std::wstring& folder, Env env,
+              const char* totalPhys = "1073741824") {
   env.push_back({"ORDALIX_TEST_TOTAL_PHYS", totalPhys});
   run.app = StartApp(AppExePath(folder, true), L"", env);
   ASSERT_TRUE(run.app);
@@ -134,10 +134,15 @@ TEST(FaultDrills, BrokenHelperNeverHangsTheRun) {
     std::function<void(const std::wstring& folder)> prepare;
     bool endless;
   } cases[] = {
-      {"Vesk.exe a folder", [](const std::wstring& f) { ReplaceByFolder(f + L"\\Vesk.exe"); }, false},
-      {"Vesk.exe of 0 bytes", [](const std::wstring& f) { ASSERT_TRUE(WriteBytes(f + L"\\Vesk.exe", "")); }, false},
+      {"Vesk.exe a folder", [](const std::wstring& f) { ReplaceByFolder(f + L"\\Vesk.exe"); },
+       false},
+      {"Vesk.exe of 0 bytes",
+       [](const std::wstring& f) { ASSERT_TRUE(WriteBytes(f + L"\\Vesk.exe", "")); }, false},
       {"Vesk.exe no program",
-       [](const std::wstring& f) { ASSERT_TRUE(WriteBytes(f + L"\\Vesk.exe", "This is no program.\r\n")); }, false},
+       [](const std::wstring& f) {
+         ASSERT_TRUE(WriteBytes(f + L"\\Vesk.exe", "This is no program.\r\n"));
+       },
+       false},
       {"Vesk.exe crashes at once",
        [](const std::wstring& f) {
          CopyInto(f, ORDALIX_CRASHING_HELPER);
@@ -145,7 +150,8 @@ TEST(FaultDrills, BrokenHelperNeverHangsTheRun) {
          ASSERT_EQ(WaitForExit(helper, timeoutMs), (DWORD)EXCEPTION_ACCESS_VIOLATION);
        },
        false},
-      {"Vesk.exe never ends", [](const std::wstring& f) { CopyInto(f, ORDALIX_STAND_IN_HELPER); }, true},
+      {"Vesk.exe never ends", [](const std::wstring& f) { CopyInto(f, ORDALIX_STAND_IN_HELPER); },
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -154,7 +160,8 @@ TEST(FaultDrills, BrokenHelperNeverHangsTheRun) {
     if (HasFatalFailure()) return;
     DrillRun run;
     // Memory in use 512 MB before and after.
-    StartRun(run, folder, {{"ORDALIX_TEST_AVAIL_PHYS", "536870912"}, {"ORDALIX_CHILD_SLEEP_MS", "4294967295"}});
+    StartRun(run, folder,
+             {{"ORDALIX_TEST_AVAIL_PHYS", "536870912"}, {"ORDALIX_CHILD_SLEEP_MS", "4294967295"}});
     if (HasFatalFailure()) return;
     if (c.endless) {
       WaitForDialog(run);
@@ -194,8 +201,8 @@ TEST(FaultDrills, TwoQuickClicksOnCancelAskOnce) {
   LONG x = (button.left + button.right) / 2 * 65536 / GetSystemMetrics(SM_CXSCREEN);
   LONG y = (button.top + button.bottom) / 2 * 65536 / GetSystemMetrics(SM_CYSCREEN);
   std::vector<INPUT> clicks;
-  for (DWORD flags : {MOUSEEVENTF_MOVE, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN,
-                      MOUSEEVENTF_LEFTUP}) {
+  for (DWORD flags : {MOUSEEVENTF_MOVE, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP,
+                      MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}) {
     INPUT input = {};
     input.type = INPUT_MOUSE;
     input.mi.dx = x;
@@ -234,8 +241,8 @@ TEST(FaultDrills, CloseEventFromAnotherProgramLeavesTheHelperToItsEnd) {
   DWORD programEnded = GetTickCount();
   EXPECT_EQ(ExitCodeOf(run.helpers[0], 0), STILL_ACTIVE) << "the helper was ended with the program";
   EXPECT_EQ(ExitCodeOf(run.helpers[0], 2500), 0u) << "the helper did not end by itself";
-  printf("close event: program ended after %lu ms, the helper after %lu ms\n", programEnded - closed,
-         GetTickCount() - closed);
+  printf("close event: program ended after %lu ms, the helper after %lu ms\n",
+         programEnded - closed, GetTickCount() - closed);
   ExpectNothingOfOursRuns();
 }
 
@@ -319,7 +326,9 @@ TEST(FaultDrills, DamagedBannerGivesItsErrorBox) {
   std::wstring crashers = BuildTreePath((suite + "/testpngs/crashers").c_str());
   HANDLE find = FindFirstFileW((crashers + L"\\*.png").c_str(), &found);
   ASSERT_NE(find, INVALID_HANDLE_VALUE);
-  do cases.push_back({"crasher " + Narrow(found.cFileName), ReadBytes(crashers + L"\\" + found.cFileName)});
+  do
+    cases.push_back(
+        {"crasher " + Narrow(found.cFileName), ReadBytes(crashers + L"\\" + found.cFileName)});
   while (FindNextFileW(find, &found));
   FindClose(find);
   ASSERT_GE(cases.size(), 30u);
@@ -330,7 +339,8 @@ TEST(FaultDrills, DamagedBannerGivesItsErrorBox) {
   for (size_t i = 0; i < cases.size(); i++) {
     const BannerSlot& slot = slots[i % 4];
     SCOPED_TRACE(cases[i].name + " as " + Narrow(slot.file));
-    for (int s = 0; s < 4; s++) ASSERT_TRUE(WriteBytes(folder + L"\\Grafiken\\" + slots[s].file, pristine[s]));
+    for (int s = 0; s < 4; s++)
+      ASSERT_TRUE(WriteBytes(folder + L"\\Grafiken\\" + slots[s].file, pristine[s]));
     ASSERT_TRUE(WriteBytes(folder + L"\\Grafiken\\" + slot.file, cases[i].bytes));
     AppProcess app = StartApp(AppExePath(folder, false));
     ASSERT_TRUE(app);
@@ -361,8 +371,8 @@ std::vector<RunPoint> ReadReport(const std::wstring& path) {
   for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
     char point[32], images[8];
     RunPoint p;
-    if (sscanf(text.substr(at, end - at).c_str(), "%31s gdi %lu user %lu images %7s view %d", point, &p.gdi,
-               &p.user, images, &p.view) == 5) {
+    if (sscanf(text.substr(at, end - at).c_str(), "%31s gdi %lu user %lu images %7s view %d", point,
+               &p.gdi, &p.user, images, &p.view) == 5) {
       p.point = point;
       p.images = images;
     }
@@ -380,7 +390,8 @@ TEST(FaultDrills, FinishedRunHasFreedItsImagesAndBackdropView) {
   std::wstring folder = StageFolder(L"drill_leaks", true);
   CopyInto(folder, ORDALIX_STAND_IN_HELPER);
   std::wstring report = folder + L"\\report.txt";
-  StartRun(run, folder, {{"ORDALIX_CHILD_SLEEP_MS", "300"}, {"ORDALIX_TEST_REPORT", Narrow(report)}});
+  StartRun(run, folder,
+           {{"ORDALIX_CHILD_SLEEP_MS", "300"}, {"ORDALIX_TEST_REPORT", Narrow(report)}});
   if (HasFatalFailure()) return;
   HWND result = WaitForBoxOf(run.app.pid, timeoutMs);
   ASSERT_TRUE(result) << "no result";
@@ -400,7 +411,8 @@ TEST(FaultDrills, FinishedRunHasFreedItsImagesAndBackdropView) {
     EXPECT_EQ(points[i].point, expected[i].point);
     EXPECT_EQ(points[i].images, expected[i].images);
     EXPECT_EQ(points[i].view, expected[i].view);
-    printf("%-8s GDI objects %lu, USER objects %lu\n", expected[i].point, points[i].gdi, points[i].user);
+    printf("%-8s GDI objects %lu, USER objects %lu\n", expected[i].point, points[i].gdi,
+           points[i].user);
   }
   if (points[1].gdi > 0) {  // Windows counts
     EXPECT_LT(points[2].gdi, points[1].gdi);

@@ -30,7 +30,9 @@ TEST(Harness, ReadsAndPressesMessageBoxes) {
       {MB_YESNO | MB_ICONQUESTION, {IDYES, IDNO}, IDI_QUESTION, IDI_HAND, IDNO},
       {MB_OK | MB_ICONINFORMATION, {IDOK}, IDI_ASTERISK, IDI_QUESTION, IDOK},
   };
-  const char text[] = "Sie haben nicht gen\xFC" "gend \xC4pfel.\rZweite Zeile";
+  const char text[] =
+      "Sie haben nicht gen\xFC"
+      "gend \xC4pfel.\rZweite Zeile";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.style);
     int reply = -1;
@@ -73,7 +75,8 @@ TEST(Harness, StartsWithEnvironmentAndReadsRealExitCode) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.exitCode);
-    AppProcess app = StartCommandLine(Cmd(), L"cmd.exe /c " + std::wstring(c.script), folder, c.env);
+    AppProcess app =
+        StartCommandLine(Cmd(), L"cmd.exe /c " + std::wstring(c.script), folder, c.env);
     ASSERT_TRUE(app);
     EXPECT_EQ(WaitForExit(app, 10000), c.exitCode);
   }
@@ -86,9 +89,9 @@ TEST(Harness, StagesAFreshFolderEachTime) {
   ASSERT_TRUE(RemovePath(folder + L"\\Grafiken"));
   folder = StageFolder(L"harness_stage", true);
   EXPECT_EQ(GetFileAttributesW((folder + L"\\leftover.txt").c_str()), INVALID_FILE_ATTRIBUTES);
-  for (const wchar_t* name : {L"\\OrdalixTest.exe", L"\\Vesk.exe", L"\\Grafiken\\Banner1.png",
-                              L"\\Grafiken\\Banner2.png", L"\\Grafiken\\Banner3.png",
-                              L"\\Grafiken\\Banner4.png"})
+  for (const wchar_t* name :
+       {L"\\OrdalixTest.exe", L"\\Vesk.exe", L"\\Grafiken\\Banner1.png", L"\\Grafiken\\Banner2.png",
+        L"\\Grafiken\\Banner3.png", L"\\Grafiken\\Banner4.png"})
     EXPECT_GT(ReadBytes(folder + name).size(), 100u) << testing::Message() << name;
 }
 

@@ -1,10 +1,10 @@
 // Feeds arbitrary bytes to the PNG decoder. A success must be a whole, consistent image; any
 // failure must leave the image empty.
-#include "toolkit/png_decode.h"
-
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
+
+#include "toolkit/png_decode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   bool consistent = image.width > 0 && image.width <= pngMaxSide && image.height > 0 &&
-                    image.height <= pngMaxSide && (image.bitsPerPixel == 24 || image.bitsPerPixel == 32) &&
+                    image.height <= pngMaxSide &&
+                    (image.bitsPerPixel == 24 || image.bitsPerPixel == 32) &&
                     image.stride % 4 == 0 && image.stride >= image.width * image.bitsPerPixel / 8 &&
                     image.stride < image.width * image.bitsPerPixel / 8 + 4 &&
                     image.bits.size() == size_t(image.stride) * image.height &&

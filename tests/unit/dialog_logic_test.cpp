@@ -14,28 +14,29 @@ TEST(CentredEdge, TruncatesTowardZeroAndStopsAtZero) {
   struct Case {
     int low, high, size, edge;
   } cases[] = {
-      {0, 1024, 500, 262},   // the dialog on a 1024 x 768 screen
-      {0, 768, 400, 184},
-      {0, 1025, 500, 262},   // half a pixel dropped
-      {100, 499, 500, 50},   // -101 / 2 is -50, not -51
-      {0, 400, 500, 0},      // larger than the parent
-      {-1024, 0, 500, 0},    // a parent left of the primary screen
+      {0, 1024, 500, 262},                           // the dialog on a 1024 x 768 screen
+      {0, 768, 400, 184},      {0, 1025, 500, 262},  // half a pixel dropped
+      {100, 499, 500, 50},                           // -101 / 2 is -50, not -51
+      {0, 400, 500, 0},                              // larger than the parent
+      {-1024, 0, 500, 0},                            // a parent left of the primary screen
       {1024, 2048, 500, 1286},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(CentredEdge(c.low, c.high, c.size), c.edge) << c.low << ".." << c.high << " size " << c.size;
+    EXPECT_EQ(CentredEdge(c.low, c.high, c.size), c.edge)
+        << c.low << ".." << c.high << " size " << c.size;
 }
 
 TEST(Premultiply, ScalesColoursByAlphaAndKeepsAlpha) {
   uint8_t pixels[] = {
-      10, 20, 30, 255,     // opaque: unchanged
+      10,  20,  30,  255,  // opaque: unchanged
       200, 100, 255, 0,    // transparent: black
-      255, 128, 1, 128,    // half: rounded
+      255, 128, 1,   128,  // half: rounded
       200, 200, 200, 100,  // 78.4 -> 78
   };
   PremultiplyPixels(pixels, 4);
   const uint8_t expected[] = {10, 20, 30, 255, 0, 0, 0, 0, 128, 64, 1, 128, 78, 78, 78, 100};
-  EXPECT_EQ(std::vector<uint8_t>(pixels, pixels + 16), std::vector<uint8_t>(expected, expected + 16));
+  EXPECT_EQ(std::vector<uint8_t>(pixels, pixels + 16),
+            std::vector<uint8_t>(expected, expected + 16));
 }
 
 TEST(ResultText, ShowsTheFreedMegabytesOrTheNothingFreedText) {
@@ -49,7 +50,8 @@ TEST(ResultText, ShowsTheFreedMegabytesOrTheNothingFreedText) {
       {1000, 1000, nothingFreedText},
       {1000, 1500, nothingFreedText},  // more in use afterwards
   };
-  for (const Case& c : cases) EXPECT_EQ(ResultText(c.before, c.after), c.text) << c.before << " -> " << c.after;
+  for (const Case& c : cases)
+    EXPECT_EQ(ResultText(c.before, c.after), c.text) << c.before << " -> " << c.after;
 }
 
 // A scripted run of the loop: each wait returns the next event; the worker is done from the

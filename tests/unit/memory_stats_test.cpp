@@ -41,10 +41,10 @@ TEST(MemoryStats, UsedMB) {
   } cases[] = {
       {4294967296ull, 4294967296ull - 1048575, 0},  // truncated, not rounded
       {4294967296ull, 4294967296ull - MB, 1},
-      {2 * MB, 1, 1},                  // bytes first: 2 MB - 0 MB would give 2
-      {0, 3 * MB, -3},                 // more available than total: signed, towards zero
+      {2 * MB, 1, 1},   // bytes first: 2 MB - 0 MB would give 2
+      {0, 3 * MB, -3},  // more available than total: signed, towards zero
       {0, 3 * MB - 1, -2},
-      {(1ull << 52) + 5 * MB, 0, 5},   // low 32 bits of 2^32 + 5 MB
+      {(1ull << 52) + 5 * MB, 0, 5},  // low 32 bits of 2^32 + 5 MB
       {(1ull << 51), 0, INT32_MIN},
   };
   for (const Case& c : cases) {

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <new>
 #include <filesystem>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -39,7 +39,8 @@ Bytes ReadBytes(const fs::path& path) {
   if (FILE* file = fopen(path.c_str(), "rb")) {
     uint8_t buffer[4096];
     size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), file)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+    while ((n = fread(buffer, 1, sizeof(buffer), file)) > 0)
+      bytes.insert(bytes.end(), buffer, buffer + n);
     fclose(file);
   }
   return bytes;
@@ -99,7 +100,8 @@ Chunk FindChunk(const Bytes& png, const std::string& type) {
 
 void FixCrc(Bytes* png, const Chunk& chunk) {
   uLong crc = crc32(0, png->data() + chunk.offset + 4, 4 + chunk.length);
-  for (int i = 0; i < 4; i++) (*png)[chunk.offset + 8 + chunk.length + i] = uint8_t(crc >> (24 - 8 * i));
+  for (int i = 0; i < 4; i++)
+    (*png)[chunk.offset + 8 + chunk.length + i] = uint8_t(crc >> (24 - 8 * i));
 }
 
 void AppendChunk(Bytes* png, const std::string& type, const Bytes& data) {
@@ -113,7 +115,8 @@ void AppendChunk(Bytes* png, const std::string& type, const Bytes& data) {
 
 // A PNG of our own: scanlines without filter bytes, extra chunks go between IHDR and IDAT.
 Bytes MakePng(uint32_t width, uint32_t height, uint8_t colourType, uint8_t bitDepth,
-              const Bytes& scanlines, const std::vector<std::pair<std::string, Bytes>>& extra = {}) {
+              const Bytes& scanlines,
+              const std::vector<std::pair<std::string, Bytes>>& extra = {}) {
   Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   Bytes header;
   PutBe32(&header, width);
@@ -147,7 +150,8 @@ bool DecodeWithImageMagick(const fs::path& path, Bytes* rgba16) {
   uint8_t buffer[4096];
   size_t n;
   rgba16->clear();
-  while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0) rgba16->insert(rgba16->end(), buffer, buffer + n);
+  while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+    rgba16->insert(rgba16->end(), buffer, buffer + n);
   return pclose(pipe) == 0;
 }
 
@@ -215,15 +219,17 @@ TEST(PngDecode, PngSuiteMatchesImageMagick) {
 // order, and straight (not premultiplied) alpha from a palette with tRNS.
 TEST(PngDecode, LayoutOfSmallImages) {
   DecodedImage image;
-  Bytes rgb = MakePng(3, 2, 2, 8, {10, 20, 30, 40, 50, 60, 70, 80, 90,  //
-                                   1, 2, 3, 4, 5, 6, 7, 8, 9});
+  Bytes rgb = MakePng(3, 2, 2, 8,
+                      {10, 20, 30, 40, 50, 60, 70, 80, 90,  //
+                       1, 2, 3, 4, 5, 6, 7, 8, 9});
   ASSERT_TRUE(Decode(rgb, &image));
   EXPECT_EQ(image.bitsPerPixel, 24);
   EXPECT_EQ(image.stride, 12);
-  EXPECT_EQ(image.bits, (Bytes{3, 2, 1, 6, 5, 4, 9, 8, 7, 0, 0, 0,  //
+  EXPECT_EQ(image.bits, (Bytes{3,  2,  1,  6,  5,  4,  9,  8,  7,  0, 0, 0,  //
                                30, 20, 10, 60, 50, 40, 90, 80, 70, 0, 0, 0}));
 
-  Bytes palette = MakePng(1, 2, 3, 8, {0, 1}, {{"PLTE", {200, 100, 50, 1, 2, 3}}, {"tRNS", {0x80}}});
+  Bytes palette =
+      MakePng(1, 2, 3, 8, {0, 1}, {{"PLTE", {200, 100, 50, 1, 2, 3}}, {"tRNS", {0x80}}});
   ASSERT_TRUE(Decode(palette, &image));
   EXPECT_EQ(image.bitsPerPixel, 32);
   EXPECT_EQ(image.stride, 4);
@@ -232,7 +238,8 @@ TEST(PngDecode, LayoutOfSmallImages) {
   Bytes grey2 = MakePng(5, 1, 0, 2, {0b00011011, 0b10000000});  // 0 1 2 3 2
   ASSERT_TRUE(Decode(grey2, &image));
   EXPECT_EQ(image.stride, 16);
-  EXPECT_EQ(image.bits, (Bytes{0, 0, 0, 85, 85, 85, 170, 170, 170, 255, 255, 255, 170, 170, 170, 0}));
+  EXPECT_EQ(image.bits,
+            (Bytes{0, 0, 0, 85, 85, 85, 170, 170, 170, 255, 255, 255, 170, 170, 170, 0}));
 }
 
 // Malformed files shipped with libpng: every one must fail cleanly.
@@ -267,7 +274,8 @@ TEST(PngDecode, CorruptFilesFail) {
     std::function<void(Bytes*)> spoil;
   } cases[] = {
       {"bad signature byte", [](Bytes* png) { (*png)[1] = 'Q'; }},
-      {"CR added before every LF", [](Bytes* png) {
+      {"CR added before every LF",
+       [](Bytes* png) {
          Bytes out;
          for (uint8_t b : *png) {
            if (b == '\n') out.push_back('\r');
@@ -278,12 +286,14 @@ TEST(PngDecode, CorruptFilesFail) {
       {"LF dropped after CR", [](Bytes* png) { png->erase(png->begin() + 5); }},
       {"bad IHDR CRC", [](Bytes* png) { (*png)[FindChunk(*png, "IHDR").End() - 1] ^= 1; }},
       {"bad IDAT CRC", [&](Bytes* png) { (*png)[idat(*png).End() - 1] ^= 1; }},
-      {"IDAT data changed, CRC fixed", [&](Bytes* png) {
+      {"IDAT data changed, CRC fixed",
+       [&](Bytes* png) {
          Chunk chunk = idat(*png);
          (*png)[chunk.offset + 8 + chunk.length - 2] ^= 0x55;  // inside the Adler-32
          FixCrc(png, chunk);
        }},
-      {"bad CRC of an ancillary chunk", [](Bytes* png) { (*png)[FindChunk(*png, "gAMA").End() - 1] ^= 1; }},
+      {"bad CRC of an ancillary chunk",
+       [](Bytes* png) { (*png)[FindChunk(*png, "gAMA").End() - 1] ^= 1; }},
       {"colour type 1", setIhdrByte(25, 1)},
       {"colour type 9", setIhdrByte(25, 9)},
       {"bit depth 0", setIhdrByte(24, 0)},
@@ -291,11 +301,13 @@ TEST(PngDecode, CorruptFilesFail) {
       {"bit depth 99", setIhdrByte(24, 99)},
       {"width 0", setIhdrByte(19, 0)},
       {"unknown interlace method", setIhdrByte(28, 2)},
-      {"no IDAT", [&](Bytes* png) {
+      {"no IDAT",
+       [&](Bytes* png) {
          Chunk chunk = idat(*png);
          png->erase(png->begin() + chunk.offset, png->begin() + chunk.End());
        }},
-      {"no PLTE", [](Bytes* png) {
+      {"no PLTE",
+       [](Bytes* png) {
          Chunk chunk = FindChunk(*png, "PLTE");
          png->erase(png->begin() + chunk.offset, png->begin() + chunk.End());
        }},
@@ -304,8 +316,10 @@ TEST(PngDecode, CorruptFilesFail) {
       {"truncated after the signature", truncateTo([](const Bytes&) { return 8; })},
       {"truncated in IHDR", truncateTo([](const Bytes&) { return 20; })},
       {"truncated after IHDR", truncateTo([](const Bytes&) { return 33; })},
-      {"truncated in IDAT", truncateTo([&](const Bytes& png) { return idat(png).offset + 8 + idat(png).length / 2; })},
-      {"truncated before the IDAT CRC", truncateTo([&](const Bytes& png) { return idat(png).End() - 4; })},
+      {"truncated in IDAT",
+       truncateTo([&](const Bytes& png) { return idat(png).offset + 8 + idat(png).length / 2; })},
+      {"truncated before the IDAT CRC",
+       truncateTo([&](const Bytes& png) { return idat(png).End() - 4; })},
       {"truncated before IEND", truncateTo([](const Bytes& png) { return png.size() - 12; })},
       {"truncated in IEND", truncateTo([](const Bytes& png) { return png.size() - 1; })},
   };
@@ -335,9 +349,12 @@ TEST(PngDecode, SizeLimits) {
     return png;
   };
   DecodedImage image;
-  for (auto [width, height, colourType] : {std::tuple{100000u, 100000u, 6}, {0x7FFFFFFFu, 1u, 2},
-                                           {1u, 0x7FFFFFFFu, 2}, {uint32_t(pngMaxSide) + 1, 1u, 2},
-                                           {4096u, 4097u, 6}, {16384u, 16384u, 2}}) {
+  for (auto [width, height, colourType] : {std::tuple{100000u, 100000u, 6},
+                                           {0x7FFFFFFFu, 1u, 2},
+                                           {1u, 0x7FFFFFFFu, 2},
+                                           {uint32_t(pngMaxSide) + 1, 1u, 2},
+                                           {4096u, 4097u, 6},
+                                           {16384u, 16384u, 2}}) {
     SCOPED_TRACE(testing::Message() << width << " x " << height);
     Bytes png = declared(width, height, uint8_t(colourType));
     largestNew = 0;

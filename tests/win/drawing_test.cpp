@@ -65,7 +65,8 @@ TEST(TkDrawing, OutsideTheImageNothingIsReadOrWritten) {
   ASSERT_TRUE(TkStartDrawing(testImage));
   for (int y = 0; y < 2; y++)
     for (int x = 0; x < 3; x++) TkWritePixel(x, y, RGB(1, 2, 3));
-  const POINT outside[] = {{-1, 0}, {0, -1}, {3, 0}, {0, 2}, {3, 2}, {-100000, 5}, {INT_MAX, INT_MAX}};
+  const POINT outside[] = {{-1, 0},      {0, -1},           {3, 0}, {0, 2}, {3, 2},
+                           {-100000, 5}, {INT_MAX, INT_MAX}};
   for (POINT p : outside) {
     SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
     TkWritePixel(p.x, p.y, RGB(255, 255, 255));

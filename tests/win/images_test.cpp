@@ -1,6 +1,5 @@
 // The numbered images: PNGs loaded into DIB sections, created black images, freeing.
 #include <gtest/gtest.h>
-
 #include <stdio.h>
 
 #include <string>
@@ -130,7 +129,8 @@ TEST_F(Images, LoadsPngsIntoBottomUpDibSectionsWithTheDecodersBits) {
     // The drawing code's view: the top row first, stepping back through memory.
     TkImageBits imageBits;
     ASSERT_TRUE(TkGetImageBits(number, &imageBits));
-    EXPECT_EQ(imageBits.bits, static_cast<unsigned char*>(section.dsBm.bmBits) + 31 * decoded.stride);
+    EXPECT_EQ(imageBits.bits,
+              static_cast<unsigned char*>(section.dsBm.bmBits) + 31 * decoded.stride);
     EXPECT_EQ(imageBits.stride, -decoded.stride);
     EXPECT_EQ(imageBits.bytesPerPixel, c.bitsPerPixel / 8);
     EXPECT_EQ(imageBits.width, 32);
@@ -173,8 +173,8 @@ TEST_F(Images, CreatedImagesAreBlack24BitDibSections) {
     EXPECT_EQ(memcmp(bits, black.data(), black.size()), 0);
   }
 
-  for (auto [width, height] : {std::pair{0, 10}, {10, 0}, {-5, 10}, {10, -5}, {100000, 100000},
-                              {0x7FFFFFFF, 2}}) {
+  for (auto [width, height] :
+       {std::pair{0, 10}, {10, 0}, {-5, 10}, {10, -5}, {100000, 100000}, {0x7FFFFFFF, 2}}) {
     SCOPED_TRACE(testing::Message() << width << " x " << height);
     ASSERT_NE(TkCreateImage(1, 4, 4), nullptr);
     EXPECT_EQ(TkCreateImage(1, width, height), nullptr);
@@ -190,9 +190,9 @@ TEST_F(Images, FreeingEmptyNumbersIsHarmlessAndShutDownFreesEverything) {
 
   // Tested on Wine 8: GetGuiResources gives 0 there, so the object types carry the check.
   DWORD gdiObjectsBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-  std::vector<HBITMAP> bitmaps = {TkCreateImage(1, 640, 480), TkLoadImage(2, In("basn6a08.png").c_str()),
-                                  TkLoadImage(5, In("basn2c08.png").c_str()),
-                                  TkLoadImage(31, In("basn3p08.png").c_str())};
+  std::vector<HBITMAP> bitmaps = {
+      TkCreateImage(1, 640, 480), TkLoadImage(2, In("basn6a08.png").c_str()),
+      TkLoadImage(5, In("basn2c08.png").c_str()), TkLoadImage(31, In("basn3p08.png").c_str())};
   for (HBITMAP bitmap : bitmaps) ASSERT_NE(bitmap, nullptr);
   if (gdiObjectsBefore) {
     EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdiObjectsBefore + 4);

@@ -1,7 +1,6 @@
 // The programs as shipped carry one 32 x 32 icon at 32 bits per pixel each (not the same one)
 // and the manifest that asks for version 6 of the common controls.
 #include <windows.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,7 +12,8 @@ struct Module {
   HMODULE handle;
   explicit Module(const char* name) {
     std::string path = std::string(ORDALIX_STAGE_DIR) + "/" + name;
-    for (char& c : path) if (c == '/') c = '\\';
+    for (char& c : path)
+      if (c == '/') c = '\\';
     handle = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   }
   ~Module() {

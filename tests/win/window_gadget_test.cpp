@@ -1,6 +1,5 @@
 // Numbered windows, gadgets and the event wait, in this process.
-#include "toolkit/toolkit.h"
-
+#include <windows.h>
 #include <commctrl.h>
 #include <gtest/gtest.h>
 #include <string.h>
@@ -9,6 +8,7 @@
 
 #include "toolkit/geometry.h"
 #include "toolkit/internal.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 
@@ -19,9 +19,12 @@ class WindowGadget : public ::testing::Test {
     for (HBITMAP b : bitmaps) DeleteObject(b);
   }
 
-  HWND OpenBackdrop() { return TkOpenWindow(0, 0, 0, 0, 0, "Backdrop", TkWindowBorderless | TkWindowMaximized, 0); }
+  HWND OpenBackdrop() {
+    return TkOpenWindow(0, 0, 0, 0, 0, "Backdrop", TkWindowBorderless | TkWindowMaximized, 0);
+  }
   HWND OpenDialog() {
-    return TkOpenWindow(1, 0, 0, 500, 400, "Dialog", TkWindowBorderless | TkWindowCentredOnParent, TkWindowHandle(0));
+    return TkOpenWindow(1, 0, 0, 500, 400, "Dialog", TkWindowBorderless | TkWindowCentredOnParent,
+                        TkWindowHandle(0));
   }
 
   // A top-down DIB section of one row, from B, G, R(, A) bytes.
@@ -131,8 +134,10 @@ TEST_F(WindowGadget, GadgetsGoIntoTheLastWindowWithTheirKindsProperties) {
     EXPECT_EQ(GetDlgCtrlID(c.hwnd), c.number);
     EXPECT_EQ(TkGadgetHandle(c.number), c.hwnd);
     EXPECT_EQ(GetWindowLongA(c.hwnd, GWL_STYLE) & (WS_CHILD | WS_VISIBLE | c.styleBits),
-              WS_CHILD | WS_VISIBLE | c.styleBits) << c.number;
-    EXPECT_EQ((HGDIOBJ)SendMessageA(c.hwnd, WM_GETFONT, 0, 0), GetStockObject(DEFAULT_GUI_FONT)) << c.number;
+              WS_CHILD | WS_VISIBLE | c.styleBits)
+        << c.number;
+    EXPECT_EQ((HGDIOBJ)SendMessageA(c.hwnd, WM_GETFONT, 0, 0), GetStockObject(DEFAULT_GUI_FONT))
+        << c.number;
   }
   EXPECT_EQ(SendMessageA(bar, PBM_GETRANGE, TRUE, 0), 0);  // TRUE: the low end
   EXPECT_EQ(SendMessageA(bar, PBM_GETRANGE, FALSE, 0), 100);
@@ -174,8 +179,8 @@ TEST_F(WindowGadget, ImageGadgetTakesBitmapSizeAndBlendsAlphaOverBackground) {
 
   ExpectColourNear(PixelOf(blended, 0, 0), 255, 0, 0, "opaque pixel");
   ExpectColourNear(PixelOf(blended, 1, 0), fr, fg, fb, "transparent pixel");
-  ExpectColourNear(PixelOf(blended, 2, 0), 128 + fr * 127 / 255, 128 + fg * 127 / 255, 128 + fb * 127 / 255,
-                   "half-transparent pixel");
+  ExpectColourNear(PixelOf(blended, 2, 0), 128 + fr * 127 / 255, 128 + fg * 127 / 255,
+                   128 + fb * 127 / 255, "half-transparent pixel");
   ExpectColourNear(PixelOf(plain, 0, 0), 0, 255, 0, "24-bit pixel");
   ExpectColourNear(PixelOf(plain, 1, 0), 0, 0, 255, "24-bit pixel");
 }

@@ -1,7 +1,6 @@
 // The worker with real child processes: sleeper.exe stands in for the helper, so each test
 // chooses how long every helper of the plan runs, or which start fails.
 #include <windows.h>
-
 #include <gtest/gtest.h>
 
 #include <string>

@@ -7,6 +7,7 @@
 
 #include "toolkit/colour.h"
 #include "toolkit/number_text.h"
+#include "toolkit/pixels.h"
 
 // Set-up and shut-down -------------------------------------------------------------------------
 void TkSetUp();     // common controls (progress bar), tables
@@ -32,10 +33,9 @@ HBITMAP TkImageHandle(int number);  // 0 when the number holds no image
 int TkImageWidth(int number);       // 0 when the number holds no image
 int TkImageHeight(int number);
 
-// Drawing on an image: the pixel calls work on the DIB section's memory directly.
+// Drawing on an image: the pixel calls work on the DIB section's memory directly, inline
+// (toolkit/pixels.h: TkReadPixel(x, y), TkWritePixel(x, y, colour)).
 bool TkStartDrawing(int imageNumber);
-COLORREF TkReadPixel(int x, int y);
-void TkWritePixel(int x, int y, COLORREF colour);
 void TkStopDrawing();
 
 // Windows --------------------------------------------------------------------------------------

@@ -10,8 +10,12 @@
 #include "toolkit/pixels.h"
 
 // Set-up and shut-down -------------------------------------------------------------------------
-void TkSetUp();     // common controls (progress bar), tables
+// TkLoadDllsFromSystemOnly first, then common controls (progress bar), tables.
+void TkSetUp();
 void TkShutDown();  // closes windows and their gadgets, frees images, closes thread handles
+// DLLs loaded by name from now on (by the program or by Windows' own DLLs) come from the system
+// folder only. Before any window exists; TkSetUp does it.
+void TkLoadDllsFromSystemOnly();
 
 // Files ----------------------------------------------------------------------------------------
 // Relative names ("Vesk.exe", "Grafiken\\Banner1.png") are resolved against the folder that holds

@@ -14,6 +14,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   runObserver = TestRunObserver();
 #endif
 
+  if (HandOverToRunningInstance()) ExitProgram();
   CheckHelperFile();
   CheckMemory();
   LoadBanners();

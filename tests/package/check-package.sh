@@ -15,6 +15,8 @@ for exe in "$build/Ordalix/Ordalix.exe" "$build/Ordalix/Vesk.exe"; do
   while read -r dll; do
     if ! grep -Eqi "$allowed" <<<"$dll"; then echo "$name imports $dll"; fail=1; fi
   done < <(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers")
+  # The test build's wing (testbuild/) is linked into OrdalixTest.exe only.
+  if grep -q 'ORDALIX_TEST_' "$exe"; then echo "$name holds the test build's parts"; fail=1; fi
   echo "$name: $(stat -c %s "$exe") bytes, imports $(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | sort -u | tr '\n' ' ')"
 done
 

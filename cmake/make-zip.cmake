@@ -1,10 +1,10 @@
 # Makes the zip of the program folder, the same bytes from the same commit:
 #   cmake -DZIP=<zip> -DTOP=<folder name in the zip> -DEPOCH=<seconds> -DWORK=<scratch folder>
-#         -DFILES="<name in the folder>=<source path>;..." -P make-zip.cmake
-# The entries go in in the order given, each with the time EPOCH and the same permissions, and
-# without directory entries (a directory given to tar would go in in the file system's order).
-# Libarchive writes the builder's user and group ids (0 and 0 in CI): a build as another user
-# differs in those bytes.
+#         -DFILES="<name in the folder>=<source path>;..." -DZIP_PROGRAM=<Info-ZIP zip> -P ...
+# The entries go in in the order given, each with the time EPOCH and the same permissions, with
+# no directory entries and no extra fields (zip -X -D).
+# Tried: cmake -E tar --format=zip --mtime: libarchive also writes each file's inode change time
+# and the builder's user and group ids, which no option turns off, so two builds differed.
 set(root ${WORK}/root)
 file(REMOVE_RECURSE ${root})
 set(entries)
@@ -19,13 +19,15 @@ foreach(pair ${FILES})
   file(CHMOD ${root}/${TOP}/${name} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
   list(APPEND entries ${TOP}/${name})
 endforeach()
-# string(TIMESTAMP) takes its time from SOURCE_DATE_EPOCH; the zip's DOS times are local times.
-set(ENV{SOURCE_DATE_EPOCH} ${EPOCH})
+# The zip's DOS times are local times: UTC makes them the same for every builder.
 set(ENV{TZ} UTC)
-string(TIMESTAMP mtime "%Y-%m-%d %H:%M:%S UTC" UTC)
+execute_process(COMMAND touch -d @${EPOCH} ${entries} WORKING_DIRECTORY ${root}
+                RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "could not set the files' times")
+endif()
 file(REMOVE ${ZIP})
-execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${ZIP} --format=zip "--mtime=${mtime}" --
-                        ${entries}
+execute_process(COMMAND ${ZIP_PROGRAM} -q -X -D -9 ${ZIP} ${entries}
                 WORKING_DIRECTORY ${root} RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "could not make ${ZIP}")

@@ -14,9 +14,16 @@
 #include "frontend/ordalix.h"
 #include "toolkit/toolkit.h"
 
-static int32_t sixteenHelpers() { return 64; }
+// This program's own QueryMemory and StartHelper, linked in place of the product's: 64 units of
+// memory give a plan of sixteen helpers, each a sleeper.exe of 1000 ms.
+MEMORYSTATUSEX QueryMemory() {
+  MEMORYSTATUSEX status = {};
+  status.dwLength = sizeof(status);
+  status.ullTotalPhys = uint64_t(64) << 27;
+  return status;
+}
 
-static HANDLE StartHolder(const char*) {
+HANDLE StartHelper(const char*) {
   wchar_t path[TkPathChars];
   TkPathNextToProgram("sleeper.exe", path, TkPathChars);
   return TkRunProgram(path, "\"sleeper.exe\" 1000");
@@ -48,8 +55,6 @@ static double Median(std::vector<double> values) {
 
 int main(int argc, char** argv) {
   int runs = argc > 1 ? atoi(argv[1]) : 5;
-  workerSizeUnits = sixteenHelpers;
-  helperStarter = StartHolder;
   std::vector<double> startPhase, doneAfterLastExit, waitCpuShare, stopTook;
   for (int run = 0; run < runs; run++) {
     ResetSlots();

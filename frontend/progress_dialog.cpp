@@ -33,8 +33,6 @@ bool IsWorkerDone() { return workerDone == 1; }
 
 }  // namespace
 
-void (*runObserver)(const char* point);
-
 void OpenProgressDialog() {
   std::string title = AppTitle();
   if (!TkOpenWindow(BackdropWindow, 0, 0, 0, 0, title.c_str(),
@@ -55,7 +53,6 @@ void OpenProgressDialog() {
     SendMessageA(TkGadgetHandle(ProgressBar), PBM_SETMARQUEE, 1, 1);
     snapshotBefore = TakeSnapshot();
     workerThread = StartWorker();
-    if (runObserver) runObserver("dialog");
   }
   RunEventLoop();
 }
@@ -78,7 +75,6 @@ void FinishRun() {
   snapshotAfter = TakeSnapshot();
   TkMessageBox(AppTitle().c_str(), ResultText(snapshotBefore, snapshotAfter).c_str(),
                MB_OK | MB_ICONINFORMATION);
-  if (runObserver) runObserver("finished");
 }
 
 void ConfirmCancel() {

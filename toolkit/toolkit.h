@@ -5,12 +5,24 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include <string>
+
 #include "toolkit/colour.h"
 #include "toolkit/number_text.h"
+#include "toolkit/pixels.h"
+
+// Texts ----------------------------------------------------------------------------------------
+// Every text given to the toolkit (titles, captions, gadget and box texts) is Windows-1252 and
+// reaches the system as UTF-16, whatever the system's ANSI code page.
+std::wstring TkWideText(const char* text);
 
 // Set-up and shut-down -------------------------------------------------------------------------
-void TkSetUp();     // common controls (progress bar), tables
+// TkLoadDllsFromSystemOnly first, then common controls (progress bar), tables.
+void TkSetUp();
 void TkShutDown();  // closes windows and their gadgets, frees images, closes thread handles
+// DLLs loaded by name from now on (by the program or by Windows' own DLLs) come from the system
+// folder only. Before any window exists; TkSetUp does it.
+void TkLoadDllsFromSystemOnly();
 
 // Files ----------------------------------------------------------------------------------------
 // Relative names ("Vesk.exe", "Grafiken\\Banner1.png") are resolved against the folder that holds
@@ -32,10 +44,9 @@ HBITMAP TkImageHandle(int number);  // 0 when the number holds no image
 int TkImageWidth(int number);       // 0 when the number holds no image
 int TkImageHeight(int number);
 
-// Drawing on an image: the pixel calls work on the DIB section's memory directly.
+// Drawing on an image: the pixel calls work on the DIB section's memory directly, inline
+// (toolkit/pixels.h: TkReadPixel(x, y), TkWritePixel(x, y, colour)).
 bool TkStartDrawing(int imageNumber);
-COLORREF TkReadPixel(int x, int y);
-void TkWritePixel(int x, int y, COLORREF colour);
 void TkStopDrawing();
 
 // Windows --------------------------------------------------------------------------------------
@@ -70,7 +81,7 @@ TkEvent TkWaitEvent(unsigned timeoutMs);
 int TkEventGadget();  // the gadget number of the current gadget event
 
 // Message box ----------------------------------------------------------------------------------
-// MessageBoxA; owner is the foreground window when it is ours. The thread's other visible, enabled
+// MessageBoxW; owner is the foreground window when it is ours. The thread's other visible, enabled
 // top-level windows are disabled while it is up and exactly those are enabled again.
 int TkMessageBox(const char* caption, const char* text, unsigned style);
 

@@ -20,6 +20,9 @@ const char windowClass[] = "OrdalixWindow";
 // as long as the test needs. 1 GB of memory: two helpers.
 struct CleaningRun {
   AppProcess app;
+  std::wstring folder;
+  std::vector<std::pair<std::string, std::string>> env;
+  HWND question = nullptr;
   HWND backdrop = nullptr;
   HWND dialog = nullptr;
   std::vector<HANDLE> helpers;
@@ -30,18 +33,26 @@ struct CleaningRun {
   }
 };
 
-void StartRun(CleaningRun& run, const wchar_t* name, unsigned helperMs,
-              std::vector<std::pair<std::string, std::string>> env = {}) {
-  std::wstring folder = StageFolder(name, true);
+// Up to the question, in a fresh folder.
+void StartToQuestion(CleaningRun& run, const wchar_t* name, unsigned helperMs,
+                     std::vector<std::pair<std::string, std::string>> env = {}) {
+  run.folder = StageFolder(name, true);
   ASSERT_TRUE(CopyFileW(BuildTreePath(ORDALIX_STAND_IN_HELPER).c_str(),
-                        (folder + L"\\Vesk.exe").c_str(), FALSE));
+                        (run.folder + L"\\Vesk.exe").c_str(), FALSE));
   env.push_back({"ORDALIX_TEST_TOTAL_PHYS", "1073741824"});
   env.push_back({"ORDALIX_CHILD_SLEEP_MS", std::to_string(helperMs)});
-  run.app = StartApp(AppExePath(folder, true), L"", env);
+  run.env = env;
+  run.app = StartApp(AppExePath(run.folder, true), L"", env);
   ASSERT_TRUE(run.app);
-  HWND question = WaitForMessageBox(run.app.pid, timeoutMs);
-  ASSERT_TRUE(question);
-  ASSERT_TRUE(PressButton(question, IDYES));
+  run.question = WaitForMessageBox(run.app.pid, timeoutMs);
+  ASSERT_TRUE(run.question);
+}
+
+void StartRun(CleaningRun& run, const wchar_t* name, unsigned helperMs,
+              std::vector<std::pair<std::string, std::string>> env = {}) {
+  StartToQuestion(run, name, helperMs, env);
+  if (testing::Test::HasFatalFailure()) return;
+  ASSERT_TRUE(PressButton(run.question, IDYES));
   for (DWORD waited = 0; waited < timeoutMs && !(run.backdrop && run.dialog);
        waited += 20, Sleep(20)) {
     for (HWND window : TopLevelWindows(run.app.pid)) {
@@ -251,6 +262,78 @@ TEST(ProgressDialog, RunThatEndsWhileTheCancelQuestionIsOpen) {
     EXPECT_EQ(MessageBoxText(result).substr(0, 31), "Der Vorgang wurde abgeschlossen");
     EXPECT_FALSE(IsWindow(run.dialog));
     ASSERT_TRUE(PressButton(result, IDOK));
+    EXPECT_EQ(WaitForExit(run.app, timeoutMs), 0u);
+  }
+}
+
+namespace {
+
+// Every file and folder under root with its size and time of last writing.
+void ListFolder(const std::wstring& root, std::vector<std::wstring>& listing) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((root + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    std::wstring name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    listing.push_back(root + L"\\" + name + L" " + std::to_wstring(found.nFileSizeLow) + L" " +
+                      std::to_wstring(found.ftLastWriteTime.dwLowDateTime));
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ListFolder(root + L"\\" + name, listing);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}
+
+}  // namespace
+
+// Started again while it asks and while it runs: the second start shows nothing, brings the
+// first one's window to the front, writes nothing and ends with 0, and the first goes on.
+TEST(SecondStart, ShowsNothingAndBringsTheRunningOneToTheFront) {
+  for (bool running : {false, true}) {
+    SCOPED_TRACE(running ? "while it runs" : "while it asks");
+    CleaningRun run;
+    if (running)
+      StartRun(run, L"second_start_run", 60000);
+    else
+      StartToQuestion(run, L"second_start_ask", 60000);
+    if (HasFatalFailure()) return;
+    HWND front = running ? run.dialog : run.question;
+    std::vector<HWND> firstWindows = TopLevelWindows(run.app.pid);
+
+    // A window of our own in front, as the user's desktop would be.
+    HWND ours = CreateWindowExW(0, L"Static", L"elsewhere", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100,
+                                0, 0, 0, 0);
+    ASSERT_TRUE(ours);
+    SetForegroundWindow(ours);
+    ASSERT_EQ(GetForegroundWindow(), ours);
+    std::vector<std::wstring> filesBefore;
+    ListFolder(run.folder, filesBefore);
+
+    AppProcess second = StartApp(AppExePath(run.folder, true), L"", run.env);
+    ASSERT_TRUE(second);
+    bool shown = false;
+    DWORD start = GetTickCount();
+    while (WaitForSingleObject(second.process, 5) == WAIT_TIMEOUT &&
+           GetTickCount() - start < timeoutMs)
+      shown = shown || !TopLevelWindows(second.pid).empty();
+    EXPECT_FALSE(shown) << "the second start shows a window";
+    EXPECT_EQ(WaitForExit(second, timeoutMs), 0u);
+    EXPECT_EQ(GetForegroundWindow(), front);
+    DestroyWindow(ours);
+
+    std::vector<std::wstring> filesAfter;
+    ListFolder(run.folder, filesAfter);
+    EXPECT_EQ(filesAfter, filesBefore);
+    EXPECT_EQ(TopLevelWindows(run.app.pid), firstWindows);
+    EXPECT_EQ(ProcessIdsNamed(L"Vesk.exe").size(), running ? 2u : 0u);
+    // The first one still answers as before.
+    if (!running) {
+      ASSERT_TRUE(PressButton(run.question, IDNO));
+    } else {
+      ASSERT_TRUE(PressButton(run.dialog, 8));
+      HWND question = WaitForMessageBox(run.app.pid, timeoutMs);
+      ASSERT_TRUE(question);
+      ASSERT_TRUE(PressButton(question, IDYES));
+    }
     EXPECT_EQ(WaitForExit(run.app, timeoutMs), 0u);
   }
 }

@@ -383,7 +383,7 @@ std::vector<RunPoint> ReadReport(const std::wstring& path) {
 
 }  // namespace
 
-// The run gives back what it made: after FinishRun the five images' bitmaps and the backdrop
+// The run gives back what it made: by snapshotAfter the five images' bitmaps and the backdrop
 // view are gone. Prints the program's GDI and USER object counts (Wine 8 reports 0 for both).
 TEST(FaultDrills, FinishedRunHasFreedItsImagesAndBackdropView) {
   DrillRun run;
@@ -399,14 +399,18 @@ TEST(FaultDrills, FinishedRunHasFreedItsImagesAndBackdropView) {
   EXPECT_EQ(WaitForExit(run.app, timeoutMs), 0u);
   ExpectNothingOfOursRuns();
 
+  // One line per memory query: the start-up check, snapshotBefore, the worker's, snapshotAfter.
   const struct {
     const char* point;
     const char* images;
     int view;
-  } expected[] = {{"capture", "01111", 0}, {"dialog", "11111", 1}, {"finished", "00000", 0}};
+  } expected[] = {{"query1", "00000", 0},
+                  {"query2", "11111", 1},
+                  {"query3", "11111", 1},
+                  {"query4", "00000", 0}};
   std::vector<RunPoint> points = ReadReport(report);
-  ASSERT_EQ(points.size(), 3u) << ReadBytes(report);
-  for (size_t i = 0; i < 3; i++) {
+  ASSERT_EQ(points.size(), 4u) << ReadBytes(report);
+  for (size_t i = 0; i < 4; i++) {
     SCOPED_TRACE(expected[i].point);
     EXPECT_EQ(points[i].point, expected[i].point);
     EXPECT_EQ(points[i].images, expected[i].images);
@@ -415,7 +419,7 @@ TEST(FaultDrills, FinishedRunHasFreedItsImagesAndBackdropView) {
            points[i].user);
   }
   if (points[1].gdi > 0) {  // Windows counts
-    EXPECT_LT(points[2].gdi, points[1].gdi);
-    EXPECT_LT(points[2].user, points[1].user);
+    EXPECT_LT(points[3].gdi, points[1].gdi);
+    EXPECT_LT(points[3].user, points[1].user);
   }
 }

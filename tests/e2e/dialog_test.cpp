@@ -14,67 +14,18 @@ namespace {
 
 const DWORD timeoutMs = 10000;
 const std::string appTitle = std::string(productName) + " " + productVersion;
-const char windowClass[] = "OrdalixWindow";
-
 // A run of the test build whose helpers are the stand-in that sleeps helperMs, so that it lasts
-// as long as the test needs. 1 GB of memory: two helpers.
-struct CleaningRun {
-  AppProcess app;
-  HWND backdrop = nullptr;
-  HWND dialog = nullptr;
-  std::vector<HANDLE> helpers;
-
-  ~CleaningRun() {
-    for (HANDLE h : helpers) CloseHandle(h);
-    KillProcessesNamed(L"Vesk.exe");
-  }
-};
-
-void StartRun(CleaningRun& run, const wchar_t* name, unsigned helperMs,
-              std::vector<std::pair<std::string, std::string>> env = {}) {
+// as long as the test needs: two helpers, the dialog up.
+bool StartStandInRun(CleaningRun& run, const wchar_t* name, unsigned helperMs, Env env = {}) {
   std::wstring folder = StageFolder(name, true);
-  ASSERT_TRUE(CopyFileW(BuildTreePath(ORDALIX_STAND_IN_HELPER).c_str(),
-                        (folder + L"\\Vesk.exe").c_str(), FALSE));
-  env.push_back({"ORDALIX_TEST_TOTAL_PHYS", "1073741824"});
   env.push_back({"ORDALIX_CHILD_SLEEP_MS", std::to_string(helperMs)});
-  run.app = StartApp(AppExePath(folder, true), L"", env);
-  ASSERT_TRUE(run.app);
-  HWND question = WaitForMessageBox(run.app.pid, timeoutMs);
-  ASSERT_TRUE(question);
-  ASSERT_TRUE(PressButton(question, IDYES));
-  for (DWORD waited = 0; waited < timeoutMs && !(run.backdrop && run.dialog);
-       waited += 20, Sleep(20)) {
-    for (HWND window : TopLevelWindows(run.app.pid)) {
-      if (ClassOf(window) != windowClass) continue;
-      (OwnerOf(window) ? run.dialog : run.backdrop) = window;
-    }
-  }
-  ASSERT_TRUE(run.backdrop && run.dialog) << "no dialog over a backdrop";
-  for (DWORD waited = 0; waited < timeoutMs && run.helpers.size() < 2; waited += 20, Sleep(20)) {
-    std::vector<DWORD> pids = ProcessIdsNamed(L"Vesk.exe");
-    if (pids.size() < 2) continue;
-    for (DWORD pid : pids) run.helpers.push_back(OpenForExitCode(pid));
-  }
-  ASSERT_EQ(run.helpers.size(), 2u) << "the helpers did not start";
-}
-
-DWORD ExitCodeOf(HANDLE process, DWORD timeoutMs) {
-  WaitForSingleObject(process, timeoutMs);
-  DWORD code = 0;
-  GetExitCodeProcess(process, &code);
-  return code;
+  return UseHelper(folder, ORDALIX_STAND_IN_HELPER) && StartRun(run, folder, env, timeoutMs) &&
+         WaitForRunWindows(run, timeoutMs) && WaitForHelpers(run, 2, timeoutMs);
 }
 
 const ControlInfo* Control(const std::vector<ControlInfo>& controls, int id) {
   for (const ControlInfo& c : controls)
     if (c.id == id) return &c;
-  return nullptr;
-}
-
-// Windows made by Windows itself while the program runs, such as an IME window, are no boxes.
-HWND MessageBoxOf(DWORD pid) {
-  for (HWND window : TopLevelWindows(pid))
-    if (ClassOf(window) == "#32770") return window;
   return nullptr;
 }
 
@@ -86,9 +37,9 @@ TEST(ProgressDialog, FramedDialogOverTheBackdropThenTheResult) {
   CleaningRun run;
   // Memory in use: 512 MB before, 511 MB after (the queries of the checks, snapshotBefore, the
   // worker and snapshotAfter).
-  StartRun(run, L"dialog_layout", 4000,
-           {{"ORDALIX_TEST_AVAIL_PHYS", "536870912,536870912,536870912,537919488"}});
-  if (HasFatalFailure()) return;
+  ASSERT_TRUE(
+      StartStandInRun(run, L"dialog_layout", 4000,
+                      {{"ORDALIX_TEST_AVAIL_PHYS", "536870912,536870912,536870912,537919488"}}));
   Sleep(300);  // painted
   SaveScreenshot(L"progress_dialog.png");
 
@@ -158,12 +109,10 @@ TEST(ProgressDialog, FramedDialogOverTheBackdropThenTheResult) {
     PostMessageW(gadget, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
   }
   Sleep(300);
-  EXPECT_EQ(MessageBoxOf(run.app.pid), (HWND)0);
+  EXPECT_EQ(WaitForMessageBox(run.app.pid, 0), (HWND)0);
 
   // Completion: the result box is all that shows.
-  HWND result = nullptr;
-  for (DWORD waited = 0; !result && waited < 3 * timeoutMs; waited += 20, Sleep(20))
-    result = MessageBoxOf(run.app.pid);
+  HWND result = WaitForMessageBox(run.app.pid, 3 * timeoutMs);
   ASSERT_TRUE(result) << "no result";
   MessageBoxInfo box = DescribeMessageBox(result);
   EXPECT_EQ(box.caption, appTitle);
@@ -188,8 +137,7 @@ TEST(ProgressDialog, FramedDialogOverTheBackdropThenTheResult) {
 
 TEST(ProgressDialog, CancelAnsweredNoGoesOnAndYesEndsHelpersAndProgram) {
   CleaningRun run;
-  StartRun(run, L"dialog_cancel", 60000);
-  if (HasFatalFailure()) return;
+  ASSERT_TRUE(StartStandInRun(run, L"dialog_cancel", 60000));
   for (int answer : {IDNO, IDYES}) {
     SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
     ASSERT_TRUE(PressButton(run.dialog, 8));
@@ -206,7 +154,7 @@ TEST(ProgressDialog, CancelAnsweredNoGoesOnAndYesEndsHelpersAndProgram) {
     ASSERT_TRUE(WaitUntilGone(question, timeoutMs));
     Sleep(200);
     EXPECT_TRUE(IsWindowVisible(run.dialog));
-    EXPECT_EQ(MessageBoxOf(run.app.pid), (HWND)0);
+    EXPECT_EQ(WaitForMessageBox(run.app.pid, 0), (HWND)0);
     for (HANDLE helper : run.helpers) EXPECT_EQ(ExitCodeOf(helper, 0), STILL_ACTIVE);
   }
   // Yes: no result box holds the program up, and every helper was terminated.
@@ -218,8 +166,7 @@ TEST(ProgressDialog, CloseEventEndsTheProgramAtOnceWhileHelpersRunOn) {
   for (int window : {1, 0}) {
     SCOPED_TRACE("WM_CLOSE to window " + std::to_string(window));
     CleaningRun run;
-    StartRun(run, L"dialog_close", 3000);
-    if (HasFatalFailure()) return;
+    ASSERT_TRUE(StartStandInRun(run, L"dialog_close", 3000));
     PostMessageW(window ? run.dialog : run.backdrop, WM_CLOSE, 0, 0);
     EXPECT_EQ(WaitForExit(run.app, 1000), 0u);
     for (HANDLE helper : run.helpers) EXPECT_EQ(ExitCodeOf(helper, 0), STILL_ACTIVE);
@@ -232,8 +179,7 @@ TEST(ProgressDialog, RunThatEndsWhileTheCancelQuestionIsOpen) {
   for (int answer : {IDNO, IDYES}) {
     SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
     CleaningRun run;
-    StartRun(run, L"dialog_cancel_late", 500);
-    if (HasFatalFailure()) return;
+    ASSERT_TRUE(StartStandInRun(run, L"dialog_cancel_late", 500));
     ASSERT_TRUE(PressButton(run.dialog, 8));
     HWND question = WaitForMessageBox(run.app.pid, timeoutMs);
     ASSERT_TRUE(question);

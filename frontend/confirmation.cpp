@@ -71,9 +71,17 @@ int MessageBoxWithHelp(const char* caption, const char* text, unsigned style) {
   return reply;
 }
 
+// F1 in the information box, which has no Help of its own, hands WM_HELP on to its owner, the
+// confirmation box, whose callback then runs again inside the first information box: without the
+// guard each F1 stacked one more box (five F1 presses needed 31 closes). The box that is up is
+// the one the user asked for, so a help event while it is up changes nothing.
 void CALLBACK ShowProductInfo(LPHELPINFO) {
+  static bool infoBoxUp;
+  if (infoBoxUp) return;
+  infoBoxUp = true;
   std::string text = AppTitle() + productInfoBlock;
   TkMessageBox(productInfoCaption, text.c_str(), MB_OK | MB_ICONINFORMATION);
+  infoBoxUp = false;
 }
 
 int AskToStart() {

@@ -8,6 +8,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   appName = productName;
   appVersion = productVersion;
 
+  if (HandOverToRunningInstance()) ExitProgram();
   CheckHelperFile();
   CheckMemory();
   LoadBanners();

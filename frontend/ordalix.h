@@ -34,6 +34,8 @@ void CheckHelperFile();
 void CheckMemory();
 void LoadBanners();
 [[noreturn]] void ExitProgram();
+// True when another Ordalix runs in this session; its window has then been brought to the front.
+bool HandOverToRunningInstance();
 
 // Memory statistics. QueryMemory is every query's one read of the memory status.
 MEMORYSTATUSEX QueryMemory();

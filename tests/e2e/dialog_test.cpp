@@ -15,11 +15,17 @@ namespace {
 const DWORD timeoutMs = 10000;
 const std::string appTitle = std::string(productName) + " " + productVersion;
 // A run of the test build whose helpers are the stand-in that sleeps helperMs, so that it lasts
-// as long as the test needs: two helpers, the dialog up.
-bool StartStandInRun(CleaningRun& run, const wchar_t* name, unsigned helperMs, Env env = {}) {
+// as long as the test needs: up to the question, in a fresh folder.
+bool StartStandInToQuestion(CleaningRun& run, const wchar_t* name, unsigned helperMs,
+                            Env env = {}) {
   std::wstring folder = StageFolder(name, true);
   env.push_back({"ORDALIX_CHILD_SLEEP_MS", std::to_string(helperMs)});
-  return UseHelper(folder, ORDALIX_STAND_IN_HELPER) && StartRun(run, folder, env, timeoutMs) &&
+  return UseHelper(folder, ORDALIX_STAND_IN_HELPER) && StartToQuestion(run, folder, env, timeoutMs);
+}
+
+// The same answered Yes: two helpers, the dialog up.
+bool StartStandInRun(CleaningRun& run, const wchar_t* name, unsigned helperMs, Env env = {}) {
+  return StartStandInToQuestion(run, name, helperMs, env) && AnswerYes(run, timeoutMs) &&
          WaitForRunWindows(run, timeoutMs) && WaitForHelpers(run, 2, timeoutMs);
 }
 
@@ -197,6 +203,77 @@ TEST(ProgressDialog, RunThatEndsWhileTheCancelQuestionIsOpen) {
     EXPECT_EQ(MessageBoxText(result).substr(0, 31), "Der Vorgang wurde abgeschlossen");
     EXPECT_FALSE(IsWindow(run.dialog));
     ASSERT_TRUE(PressButton(result, IDOK));
+    EXPECT_EQ(WaitForExit(run.app, timeoutMs), 0u);
+  }
+}
+
+namespace {
+
+// Every file and folder under root with its size and time of last writing.
+void ListFolder(const std::wstring& root, std::vector<std::wstring>& listing) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((root + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    std::wstring name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    listing.push_back(root + L"\\" + name + L" " + std::to_wstring(found.nFileSizeLow) + L" " +
+                      std::to_wstring(found.ftLastWriteTime.dwLowDateTime));
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ListFolder(root + L"\\" + name, listing);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}
+
+}  // namespace
+
+// Started again while it asks and while it runs: the second start shows nothing, brings the
+// first one's window to the front, writes nothing and ends with 0, and the first goes on.
+TEST(SecondStart, ShowsNothingAndBringsTheRunningOneToTheFront) {
+  for (bool running : {false, true}) {
+    SCOPED_TRACE(running ? "while it runs" : "while it asks");
+    CleaningRun run;
+    if (running)
+      ASSERT_TRUE(StartStandInRun(run, L"second_start_run", 60000));
+    else
+      ASSERT_TRUE(StartStandInToQuestion(run, L"second_start_ask", 60000));
+    HWND front = running ? run.dialog : run.question;
+    std::vector<HWND> firstWindows = TopLevelWindows(run.app.pid);
+
+    // A window of our own in front, as the user's desktop would be.
+    HWND ours = CreateWindowExW(0, L"Static", L"elsewhere", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100,
+                                0, 0, 0, 0);
+    ASSERT_TRUE(ours);
+    SetForegroundWindow(ours);
+    ASSERT_EQ(GetForegroundWindow(), ours);
+    std::vector<std::wstring> filesBefore;
+    ListFolder(run.folder, filesBefore);
+
+    AppProcess second = StartApp(AppExePath(run.folder, true), L"", run.env);
+    ASSERT_TRUE(second);
+    bool shown = false;
+    DWORD start = GetTickCount();
+    while (WaitForSingleObject(second.process, 5) == WAIT_TIMEOUT &&
+           GetTickCount() - start < timeoutMs)
+      shown = shown || !TopLevelWindows(second.pid).empty();
+    EXPECT_FALSE(shown) << "the second start shows a window";
+    EXPECT_EQ(WaitForExit(second, timeoutMs), 0u);
+    EXPECT_EQ(GetForegroundWindow(), front);
+    DestroyWindow(ours);
+
+    std::vector<std::wstring> filesAfter;
+    ListFolder(run.folder, filesAfter);
+    EXPECT_EQ(filesAfter, filesBefore);
+    EXPECT_EQ(TopLevelWindows(run.app.pid), firstWindows);
+    EXPECT_EQ(ProcessIdsNamed(L"Vesk.exe").size(), running ? 2u : 0u);
+    // The first one still answers as before.
+    if (!running) {
+      ASSERT_TRUE(PressButton(run.question, IDNO));
+    } else {
+      ASSERT_TRUE(PressButton(run.dialog, 8));
+      HWND question = WaitForMessageBox(run.app.pid, timeoutMs);
+      ASSERT_TRUE(question);
+      ASSERT_TRUE(PressButton(question, IDYES));
+    }
     EXPECT_EQ(WaitForExit(run.app, timeoutMs), 0u);
   }
 }

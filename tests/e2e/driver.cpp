@@ -604,25 +604,36 @@ CleaningRun::~CleaningRun() {
   KillProcessesNamed(L"Vesk.exe");
 }
 
-bool StartRun(CleaningRun& run, const std::wstring& folder, const Env& env, DWORD timeoutMs) {
-  Env all = {{"ORDALIX_TEST_TOTAL_PHYS", "1073741824"}};  // later entries win
-  all.insert(all.end(), env.begin(), env.end());
-  run.app = StartApp(AppExePath(folder, true), L"", all);
+bool StartToQuestion(CleaningRun& run, const std::wstring& folder, const Env& env,
+                     DWORD timeoutMs) {
+  run.folder = folder;
+  run.env = {{"ORDALIX_TEST_TOTAL_PHYS", "1073741824"}};  // later entries win
+  run.env.insert(run.env.end(), env.begin(), env.end());
+  run.app = StartApp(AppExePath(folder, true), L"", run.env);
   if (!run.app) {
     DriverFailure("the test build did not start from " + Narrow(folder));
     return false;
   }
-  HWND question = WaitForMessageBox(run.app.pid, timeoutMs);
-  if (!question || MessageBoxText(question) != confirmationText) {
-    DriverFailure(question ? "another box instead of the question: " + MessageBoxText(question)
-                           : std::string("no confirmation box"));
+  run.question = WaitForMessageBox(run.app.pid, timeoutMs);
+  if (!run.question || MessageBoxText(run.question) != confirmationText) {
+    DriverFailure(run.question
+                      ? "another box instead of the question: " + MessageBoxText(run.question)
+                      : std::string("no confirmation box"));
     return false;
   }
-  if (!PressButton(question, IDYES) || !WaitUntilGone(question, timeoutMs)) {
+  return true;
+}
+
+bool AnswerYes(CleaningRun& run, DWORD timeoutMs) {
+  if (!PressButton(run.question, IDYES) || !WaitUntilGone(run.question, timeoutMs)) {
     DriverFailure("the confirmation box did not take Yes");
     return false;
   }
   return true;
+}
+
+bool StartRun(CleaningRun& run, const std::wstring& folder, const Env& env, DWORD timeoutMs) {
+  return StartToQuestion(run, folder, env, timeoutMs) && AnswerYes(run, timeoutMs);
 }
 
 bool WaitForRunWindows(CleaningRun& run, DWORD timeoutMs) {

@@ -146,10 +146,13 @@ std::vector<DWORD> ScreenPixels(const RECT& rect);
 std::wstring ScreenshotFolder();
 
 // Cleaning runs ----------------------------------------------------------------------------------
-// A run of the test build from a staged folder, answered Yes. Whatever of it still runs when the
-// holder goes away is ended: the program (AppProcess) and every staged Vesk.exe.
+// A run of the test build from a staged folder. Whatever of it still runs when the holder goes
+// away is ended: the program (AppProcess) and every staged Vesk.exe.
 struct CleaningRun {
   AppProcess app;
+  std::wstring folder;
+  Env env;                  // as the program got it
+  HWND question = nullptr;  // the confirmation box
   HWND backdrop = nullptr;  // window 0
   HWND dialog = nullptr;    // window 1, owned by the backdrop
   std::vector<HANDLE> helpers;
@@ -159,9 +162,13 @@ struct CleaningRun {
   CleaningRun& operator=(const CleaningRun&) = delete;
   ~CleaningRun();
 };
-// Starts folder\OrdalixTest.exe with 1 GB of memory (two helpers) unless env says otherwise,
-// waits for the confirmation box and answers Yes. False, with a driver failure, when the program
-// does not start, shows another box or does not take the answer within timeoutMs.
+// Starts folder\OrdalixTest.exe with 1 GB of memory (two helpers) unless env says otherwise and
+// waits for the confirmation box. False, with a driver failure, when the program does not start
+// or shows another box or none within timeoutMs.
+bool StartToQuestion(CleaningRun& run, const std::wstring& folder, const Env& env, DWORD timeoutMs);
+// Answers the confirmation box Yes; false with a driver failure when it does not go.
+bool AnswerYes(CleaningRun& run, DWORD timeoutMs);
+// Both.
 bool StartRun(CleaningRun& run, const std::wstring& folder, const Env& env, DWORD timeoutMs);
 // Waits for the backdrop and the dialog over it; false with a driver failure when they do not
 // show within timeoutMs.

@@ -64,7 +64,7 @@ TEST(Harness, StartsWithEnvironmentAndReadsRealExitCode) {
   std::wstring folder = EmptyFolder(L"harness");
   struct Case {
     const wchar_t* script;
-    std::vector<std::pair<std::string, std::string>> env;
+    Env env;
     DWORD exitCode;
   };
   const Case cases[] = {

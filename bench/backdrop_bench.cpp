@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
   printf("CaptureScreen + DimBackdrop  %8.2f  (capture %.2f, dim %.2f)\n", backdrop, capture, dim);
   printf("plain copy + plain loop      %8.2f  (copy %.2f, loop %.2f)\n", reference, copy, loop);
   printf("ratio                        %8.2f  (target at most 1.5)\n", backdrop / reference);
-  printf("DimBackdrop / plain loop     %8.2f\n", dim / loop);
+  printf("DimBackdrop / plain loop     %8.2f  (target at most 1.5)\n", dim / loop);
   TkShutDown();
   return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "frontend/ordalix.h"
 #include "frontend/texts.h"
+#include "toolkit/common_controls.h"
 #include "toolkit/toolkit.h"
 
 MSGBOXPARAMSA HelpBoxParams = {sizeof(MSGBOXPARAMSA), 0, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -29,8 +30,8 @@ static LRESULT CALLBACK YesNoBoxProc(HWND box, UINT message, WPARAM wParam, LPAR
     SendMessageA(box, WM_HELP, 0, (LPARAM)&help);
     return 0;
   }
-  if (message == WM_NCDESTROY) RemoveWindowSubclass(box, YesNoBoxProc, 0);
-  return DefSubclassProc(box, message, wParam, lParam);
+  if (message == WM_NCDESTROY) TkRemoveWindowSubclass(box, YesNoBoxProc, 0);
+  return TkDefSubclassProc(box, message, wParam, lParam);
 }
 
 // A hook of this thread only, for as long as it takes the box to be created: the first dialog
@@ -44,7 +45,7 @@ static LRESULT CALLBACK BoxCreationHook(int code, WPARAM wParam, LPARAM lParam) 
     char className[16] = "";
     GetClassNameA(window, className, sizeof(className));
     if (lstrcmpA(className, "#32770") == 0) {
-      SetWindowSubclass(window, YesNoBoxProc, 0, 0);
+      TkSetWindowSubclass(window, YesNoBoxProc, 0, 0);
       UnhookWindowsHookEx(boxHook);
       boxHook = 0;
     }

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <stdlib.h>
 
+#include "toolkit/common_controls.h"
 #include "toolkit/internal.h"
 #include "toolkit/premultiply.h"
 #include "toolkit/toolkit.h"
@@ -81,7 +82,9 @@ void PaintImageGadget(HWND hwnd, HDC dc, const Gadget& gadget) {
   int height = abs(info.bmHeight);
   if (gadget.premultiplied) {
     BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    AlphaBlend(dc, 0, 0, info.bmWidth, height, source, 0, 0, info.bmWidth, height, blend);
+    // GDI32's own: msimg32.dll is no KnownDLL, and its import would be looked for beside the
+    // program first.
+    GdiAlphaBlend(dc, 0, 0, info.bmWidth, height, source, 0, 0, info.bmWidth, height, blend);
   } else {
     BitBlt(dc, 0, 0, info.bmWidth, height, source, 0, 0, SRCCOPY);
   }
@@ -104,10 +107,10 @@ LRESULT CALLBACK ImageGadgetProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
       return 0;
     }
     case WM_NCDESTROY:
-      RemoveWindowSubclass(hwnd, ImageGadgetProc, 0);
+      TkRemoveWindowSubclass(hwnd, ImageGadgetProc, 0);
       break;
   }
-  return DefSubclassProc(hwnd, message, wParam, lParam);
+  return TkDefSubclassProc(hwnd, message, wParam, lParam);
 }
 
 }  // namespace
@@ -115,7 +118,7 @@ LRESULT CALLBACK ImageGadgetProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 HWND TkImageGadget(int number, int x, int y, int width, int height, HBITMAP bitmap) {
   HWND hwnd = MakeGadget(number, "STATIC", "", SS_NOTIFY, x, y, width, height);
   if (!hwnd) return 0;
-  SetWindowSubclass(hwnd, ImageGadgetProc, 0, number);
+  TkSetWindowSubclass(hwnd, ImageGadgetProc, 0, number);
   BITMAP info;
   if (bitmap && GetObjectA(bitmap, sizeof(info), &info)) {
     int bitmapHeight = abs(info.bmHeight);

@@ -1,22 +1,13 @@
 // Between the toolkit's own files: the shut-down of each table.
 #pragma once
+#include "toolkit/pixels.h"
 
 void TkShutDownWindows();
 void TkShutDownImages();
 void TkShutDownThreads();
 
-// The pixel memory of a numbered image (a DIB section), for drawing.cpp. Rows run top-down,
-// `stride` bytes apart; a pixel is B, G, R (and a fourth byte at 32 bits per pixel). `bits` is
-// the top row; the toolkit's DIBs are bottom-up, so `stride` is negative: step with a signed
-// offset (ptrdiff_t(y) * stride).
+// The pixel memory of a numbered image (TkImageBits, toolkit/pixels.h), for drawing.cpp.
 // False, with everything 0, when the number holds no image.
-struct TkImageBits {
-  unsigned char* bits;
-  int width;
-  int height;
-  int stride;
-  int bytesPerPixel;  // 3 or 4
-};
 bool TkGetImageBits(int number, TkImageBits* imageBits);
 
 // Windows and gadgets (windows.cpp, gadgets.cpp, events.cpp).

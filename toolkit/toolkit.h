@@ -7,10 +7,15 @@
 
 #include "toolkit/colour.h"
 #include "toolkit/number_text.h"
+#include "toolkit/pixels.h"
 
 // Set-up and shut-down -------------------------------------------------------------------------
-void TkSetUp();     // common controls (progress bar), tables
+// TkLoadDllsFromSystemOnly first, then common controls (progress bar), tables.
+void TkSetUp();
 void TkShutDown();  // closes windows and their gadgets, frees images, closes thread handles
+// DLLs loaded by name from now on (by the program or by Windows' own DLLs) come from the system
+// folder only. Before any window exists; TkSetUp does it.
+void TkLoadDllsFromSystemOnly();
 
 // Files ----------------------------------------------------------------------------------------
 // Relative names ("Vesk.exe", "Grafiken\\Banner1.png") are resolved against the folder that holds
@@ -32,10 +37,9 @@ HBITMAP TkImageHandle(int number);  // 0 when the number holds no image
 int TkImageWidth(int number);       // 0 when the number holds no image
 int TkImageHeight(int number);
 
-// Drawing on an image: the pixel calls work on the DIB section's memory directly.
+// Drawing on an image: the pixel calls work on the DIB section's memory directly, inline
+// (toolkit/pixels.h: TkReadPixel(x, y), TkWritePixel(x, y, colour)).
 bool TkStartDrawing(int imageNumber);
-COLORREF TkReadPixel(int x, int y);
-void TkWritePixel(int x, int y, COLORREF colour);
 void TkStopDrawing();
 
 // Windows --------------------------------------------------------------------------------------

@@ -5,7 +5,7 @@
 set -euo pipefail
 build=$1
 objdump=i686-w64-mingw32-objdump
-allowed='^(KERNEL32|USER32|GDI32|COMCTL32|MSIMG32|msvcrt|ADVAPI32|SHELL32|ole32)\.dll$'
+allowed='^(KERNEL32|USER32|GDI32|COMCTL32|msvcrt|ADVAPI32|SHELL32|ole32)\.dll$'
 fail=0
 for exe in "$build/Ordalix/Ordalix.exe" "$build/Ordalix/Vesk.exe"; do
   name=$(basename "$exe")

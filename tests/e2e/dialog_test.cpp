@@ -4,6 +4,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -237,7 +238,9 @@ TEST(SecondStart, ShowsNothingAndBringsTheRunningOneToTheFront) {
     else
       ASSERT_TRUE(StartStandInToQuestion(run, L"second_start_ask", 60000));
     HWND front = running ? run.dialog : run.question;
+    // As a set: bringing the dialog to the front may put it above the backdrop again.
     std::vector<HWND> firstWindows = TopLevelWindows(run.app.pid);
+    std::sort(firstWindows.begin(), firstWindows.end());
 
     // A window of our own in front, as the user's desktop would be.
     HWND ours = CreateWindowExW(0, L"Static", L"elsewhere", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100,
@@ -257,13 +260,15 @@ TEST(SecondStart, ShowsNothingAndBringsTheRunningOneToTheFront) {
       shown = shown || !TopLevelWindows(second.pid).empty();
     EXPECT_FALSE(shown) << "the second start shows a window";
     EXPECT_EQ(WaitForExit(second, timeoutMs), 0u);
-    EXPECT_EQ(GetForegroundWindow(), front);
+    EXPECT_TRUE(WaitForForeground(front, timeoutMs)) << "in front: " << GetForegroundWindow();
     DestroyWindow(ours);
 
     std::vector<std::wstring> filesAfter;
     ListFolder(run.folder, filesAfter);
     EXPECT_EQ(filesAfter, filesBefore);
-    EXPECT_EQ(TopLevelWindows(run.app.pid), firstWindows);
+    std::vector<HWND> windowsAfter = TopLevelWindows(run.app.pid);
+    std::sort(windowsAfter.begin(), windowsAfter.end());
+    EXPECT_EQ(windowsAfter, firstWindows);
     EXPECT_EQ(ProcessIdsNamed(L"Vesk.exe").size(), running ? 2u : 0u);
     // The first one still answers as before.
     if (!running) {

@@ -391,6 +391,10 @@ bool WaitUntilGone(HWND window, DWORD timeoutMs) {
   return PollUntil(timeoutMs, [&] { return !IsWindow(window) || !IsWindowVisible(window); });
 }
 
+bool WaitForForeground(HWND window, DWORD timeoutMs) {
+  return PollUntil(timeoutMs, [&] { return GetForegroundWindow() == window; });
+}
+
 std::string TextOf(HWND window) {
   DWORD_PTR length = 0;
   if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, &length))

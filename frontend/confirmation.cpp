@@ -7,7 +7,7 @@
 #include "toolkit/common_controls.h"
 #include "toolkit/toolkit.h"
 
-MSGBOXPARAMSA HelpBoxParams = {sizeof(MSGBOXPARAMSA), 0, 0, 0, 0, 0, 0, 0, 0, 0};
+MSGBOXPARAMSW HelpBoxParams = {sizeof(MSGBOXPARAMSW), 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
 // Tested on Wine 8: its Yes/No message box ignores a click on Help (a WM_COMMAND IDHELP that it
 // only logs) while F1 works, because F1 arrives as WM_HELP; and Esc and WM_CLOSE (so also its
@@ -54,15 +54,16 @@ static LRESULT CALLBACK BoxCreationHook(int code, WPARAM wParam, LPARAM lParam) 
 }
 
 int MessageBoxWithHelp(const char* caption, const char* text, unsigned style) {
-  std::string ownCaption = caption;
-  std::string ownText = text;
+  // The box's own copies, as UTF-16 from the 1252 texts (see TkWideText).
+  std::wstring ownCaption = TkWideText(caption);
+  std::wstring ownText = TkWideText(text);
   HelpBoxParams.lpszText = ownText.c_str();
   HelpBoxParams.lpszCaption = ownCaption.c_str();
   HelpBoxParams.dwStyle = style;
   HelpBoxParams.lpfnMsgBoxCallback = ShowProductInfo;
 
   boxHook = SetWindowsHookExA(WH_CBT, BoxCreationHook, 0, GetCurrentThreadId());
-  int reply = MessageBoxIndirectA(&HelpBoxParams);
+  int reply = MessageBoxIndirectW(&HelpBoxParams);
   if (boxHook) UnhookWindowsHookEx(boxHook);
   boxHook = 0;
 

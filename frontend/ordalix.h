@@ -57,7 +57,7 @@ void FinishRun();
 void ConfirmCancel();
 
 // Confirmation and information boxes
-extern MSGBOXPARAMSA HelpBoxParams;  // the one record of the confirmation box
+extern MSGBOXPARAMSW HelpBoxParams;  // the one record of the confirmation box
 int MessageBoxWithHelp(const char* caption, const char* text, unsigned style);
 void CALLBACK ShowProductInfo(LPHELPINFO helpInfo);
 int AskToStart();

@@ -27,14 +27,14 @@ void Forget(Gadget& gadget) {
   gadget = Gadget();
 }
 
-HWND MakeGadget(int number, const char* className, const char* text, DWORD style, int x, int y,
+HWND MakeGadget(int number, const wchar_t* className, const char* text, DWORD style, int x, int y,
                 int width, int height) {
   HWND parent = TkCurrentWindow();
   if (!IsGadgetNumber(number) || !parent) return 0;
   TkFreeGadget(number);
-  HWND hwnd = CreateWindowExA(0, className, text, WS_CHILD | WS_VISIBLE | style, x, y, width,
-                              height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(number)),
-                              GetModuleHandleA(0), 0);
+  HWND hwnd = CreateWindowExW(
+      0, className, TkWideText(text).c_str(), WS_CHILD | WS_VISIBLE | style, x, y, width, height,
+      parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(number)), GetModuleHandleW(0), 0);
   if (!hwnd) return 0;
   SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
   gadgets[number].hwnd = hwnd;
@@ -116,7 +116,7 @@ LRESULT CALLBACK ImageGadgetProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 }  // namespace
 
 HWND TkImageGadget(int number, int x, int y, int width, int height, HBITMAP bitmap) {
-  HWND hwnd = MakeGadget(number, "STATIC", "", SS_NOTIFY, x, y, width, height);
+  HWND hwnd = MakeGadget(number, L"STATIC", "", SS_NOTIFY, x, y, width, height);
   if (!hwnd) return 0;
   TkSetWindowSubclass(hwnd, ImageGadgetProc, 0, number);
   BITMAP info;
@@ -134,19 +134,19 @@ HWND TkImageGadget(int number, int x, int y, int width, int height, HBITMAP bitm
 }
 
 HWND TkTextGadget(int number, int x, int y, int width, int height, const char* text) {
-  return MakeGadget(number, "Static", text, SS_LEFT, x, y, width, height);
+  return MakeGadget(number, L"Static", text, SS_LEFT, x, y, width, height);
 }
 
 HWND TkProgressBarGadget(int number, int x, int y, int width, int height, int minimum, int maximum,
                          unsigned flags) {
   DWORD style = (flags & TkProgressMarquee) ? PBS_MARQUEE : 0;
-  HWND hwnd = MakeGadget(number, PROGRESS_CLASSA, "", style, x, y, width, height);
+  HWND hwnd = MakeGadget(number, PROGRESS_CLASSW, "", style, x, y, width, height);
   if (hwnd) SendMessageA(hwnd, PBM_SETRANGE32, minimum, maximum);
   return hwnd;
 }
 
 HWND TkButtonGadget(int number, int x, int y, int width, int height, const char* caption) {
-  return MakeGadget(number, "Button", caption, WS_TABSTOP | BS_PUSHBUTTON, x, y, width, height);
+  return MakeGadget(number, L"Button", caption, WS_TABSTOP | BS_PUSHBUTTON, x, y, width, height);
 }
 
 HWND TkGadgetHandle(int number) { return IsGadgetNumber(number) ? gadgets[number].hwnd : 0; }

@@ -5,9 +5,16 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include <string>
+
 #include "toolkit/colour.h"
 #include "toolkit/number_text.h"
 #include "toolkit/pixels.h"
+
+// Texts ----------------------------------------------------------------------------------------
+// Every text given to the toolkit (titles, captions, gadget and box texts) is Windows-1252 and
+// reaches the system as UTF-16, whatever the system's ANSI code page.
+std::wstring TkWideText(const char* text);
 
 // Set-up and shut-down -------------------------------------------------------------------------
 // TkLoadDllsFromSystemOnly first, then common controls (progress bar), tables.
@@ -74,7 +81,7 @@ TkEvent TkWaitEvent(unsigned timeoutMs);
 int TkEventGadget();  // the gadget number of the current gadget event
 
 // Message box ----------------------------------------------------------------------------------
-// MessageBoxA; owner is the foreground window when it is ours. The thread's other visible, enabled
+// MessageBoxW; owner is the foreground window when it is ours. The thread's other visible, enabled
 // top-level windows are disabled while it is up and exactly those are enabled again.
 int TkMessageBox(const char* caption, const char* text, unsigned style);
 

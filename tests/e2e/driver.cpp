@@ -406,11 +406,12 @@ std::string TextOf(HWND window) {
   wide.resize(std::min<size_t>(copied, length));
   if (wide.empty()) return "";
   // Code page 1252 explicitly, not the prefix's ANSI code page: a wrong conversion in the program
-  // must show here as a wrong byte.
+  // must show here as a wrong byte, and no letter of another script is read as a near 1252 one.
+  const DWORD flags = WC_NO_BEST_FIT_CHARS;
   int size =
-      WideCharToMultiByte(1252, 0, wide.data(), (int)wide.size(), nullptr, 0, nullptr, nullptr);
+      WideCharToMultiByte(1252, flags, wide.data(), (int)wide.size(), nullptr, 0, nullptr, nullptr);
   std::string text(size, '\0');
-  WideCharToMultiByte(1252, 0, wide.data(), (int)wide.size(), &text[0], size, nullptr, nullptr);
+  WideCharToMultiByte(1252, flags, wide.data(), (int)wide.size(), &text[0], size, nullptr, nullptr);
   return text;
 }
 

@@ -7,15 +7,9 @@
 
 #include <algorithm>
 
+#include "bench/figures.h"
 #include "frontend/ordalix.h"
 #include "toolkit/toolkit.h"
-
-static double NowMs() {
-  LARGE_INTEGER now, frequency;
-  QueryPerformanceCounter(&now);
-  QueryPerformanceFrequency(&frequency);
-  return double(now.QuadPart) * 1000.0 / double(frequency.QuadPart);
-}
 
 // 24-bit rows padded to four bytes, like the image; each pixel becomes the grey of
 // (red + green + blue) / 10.

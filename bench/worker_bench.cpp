@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/figures.h"
 #include "frontend/ordalix.h"
 #include "toolkit/toolkit.h"
 
@@ -29,28 +30,12 @@ HANDLE StartHelper(const char*) {
   return TkRunProgram(path, "\"sleeper.exe\" 1000");
 }
 
-static double Ms(const FILETIME& t) {
-  return double((uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 10000.0;
-}
-
-static double NowMs() {
-  LARGE_INTEGER now, frequency;
-  QueryPerformanceCounter(&now);
-  QueryPerformanceFrequency(&frequency);
-  return double(now.QuadPart) * 1000.0 / double(frequency.QuadPart);
-}
-
 static void ResetSlots() {
   for (HANDLE& slot : helperSlot) {
     if (slot) CloseHandle(slot);
     slot = 0;
   }
   workerDone = 0;
-}
-
-static double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 int main(int argc, char** argv) {
@@ -66,16 +51,17 @@ int main(int argc, char** argv) {
     // The main thread only waits meanwhile, so the process's processor time is the worker's
     // (Wine keeps no times for a thread other than the calling one).
     GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-    double cpuBefore = Ms(kernel) + Ms(user), wallBefore = NowMs();
+    double cpuBefore = FileTimeMs(kernel) + FileTimeMs(user), wallBefore = NowMs();
     TkWaitThread(thread);
     GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-    waitCpuShare.push_back((Ms(kernel) + Ms(user) - cpuBefore) / (NowMs() - wallBefore));
+    waitCpuShare.push_back((FileTimeMs(kernel) + FileTimeMs(user) - cpuBefore) /
+                           (NowMs() - wallBefore));
     for (int slot = 1; slot <= 16; slot++) {
       GetProcessTimes(helperSlot[slot], &created, &exited, &kernel, &user);
-      if (Ms(exited) > Ms(lastExit)) lastExit = exited;
+      if (FileTimeMs(exited) > FileTimeMs(lastExit)) lastExit = exited;
     }
     GetThreadTimes(thread, &created, &exited, &kernel, &user);
-    doneAfterLastExit.push_back(Ms(exited) - Ms(lastExit));
+    doneAfterLastExit.push_back(FileTimeMs(exited) - FileTimeMs(lastExit));
 
     ResetSlots();
     thread = StartWorker();

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tests/e2e/driver.h"  // ExitCodeOf
 #include "toolkit/toolkit.h"
 
 inline std::wstring NextToTests(const char* name) {
@@ -16,12 +17,4 @@ inline std::wstring NextToTests(const char* name) {
 inline HANDLE StartSleeper(unsigned ms) {
   std::string line = "\"sleeper.exe\" " + std::to_string(ms);
   return TkRunProgram(NextToTests("sleeper.exe").c_str(), line.c_str());
-}
-
-// The real exit code once the process has ended; STILL_ACTIVE when it has not within timeoutMs.
-inline DWORD ExitCodeAfter(HANDLE process, DWORD timeoutMs) {
-  if (WaitForSingleObject(process, timeoutMs) != WAIT_OBJECT_0) return STILL_ACTIVE;
-  DWORD code = STILL_ACTIVE;
-  GetExitCodeProcess(process, &code);
-  return code;
 }

@@ -72,14 +72,14 @@ TEST(TkPrograms, RunTestAndKill) {
   ASSERT_TRUE(process);
   EXPECT_TRUE(TkProgramRunning(process));
   TkKillProgram(process, 0xFFFFFFFF);
-  EXPECT_EQ(ExitCodeAfter(process, 5000), 0xFFFFFFFFu);
+  EXPECT_EQ(ExitCodeOf(process, 5000), 0xFFFFFFFFu);
   EXPECT_FALSE(TkProgramRunning(process));
   TkKillProgram(process, 7);  // an ended program stays ended as it was
-  EXPECT_EQ(ExitCodeAfter(process, 0), 0xFFFFFFFFu);
+  EXPECT_EQ(ExitCodeOf(process, 0), 0xFFFFFFFFu);
   CloseHandle(process);
 
   process = StartSleeper(0);
-  EXPECT_EQ(ExitCodeAfter(process, 5000), 0u);
+  EXPECT_EQ(ExitCodeOf(process, 5000), 0u);
   CloseHandle(process);
 
   EXPECT_EQ(TkRunProgram(NextToTests("no_such_program.exe").c_str(), "\"x.exe\" /128"), nullptr);

@@ -59,10 +59,9 @@ HBITMAP MakeImage(int number, int width, int height, int bitsPerPixel, const uin
 HBITMAP TkLoadImage(int number, const char* relativeName) {
   if (!IsImageNumber(number)) return 0;
   TkFreeImage(number);
-  wchar_t path[TkPathChars];
-  TkPathNextToProgram(relativeName, path, TkPathChars);
-  if (!path[0]) return 0;
-  FILE* file = _wfopen(path, L"rb");
+  std::wstring path = TkPathNextToProgram(relativeName);
+  if (path.empty()) return 0;
+  FILE* file = _wfopen(path.c_str(), L"rb");
   if (!file) return 0;
   DecodedImage decoded;
   bool decodedOk = DecodePngFile(file, &decoded);

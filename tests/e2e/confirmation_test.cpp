@@ -6,6 +6,7 @@
 
 #include "frontend/texts.h"
 #include "tests/e2e/driver.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 
@@ -216,7 +217,7 @@ TEST(Confirmation, HelpThreeTimesThenYesStartsTheRun) {
     if (HasFatalFailure()) return;
   }
   ASSERT_TRUE(PressButton(box, IDYES));
-  ASSERT_TRUE(WaitForWindow(app.pid, "OrdalixWindow", timeoutMs)) << "no progress dialog";
+  ASSERT_TRUE(WaitForWindow(app.pid, TkWindowClass, timeoutMs)) << "no progress dialog";
   HWND result = nullptr;
   for (DWORD waited = 0; !result && waited < 30000; waited += 20) {
     std::vector<HWND> boxes = BoxesCaptioned(app.pid, appTitle);

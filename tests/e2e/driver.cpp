@@ -67,12 +67,6 @@ bool SameName(const std::wstring& a, const std::wstring& b) {
   return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 
-std::wstring Widen(const std::string& text) {
-  std::wstring result;
-  for (unsigned char c : text) result += (wchar_t)c;
-  return result;
-}
-
 // Our environment with the overrides applied, as a CREATE_UNICODE_ENVIRONMENT block.
 std::wstring EnvironmentBlock(const Env& env) {
   std::vector<std::pair<std::wstring, std::wstring>> vars;
@@ -188,6 +182,12 @@ std::wstring StageFolder(const wchar_t* name, bool testBuild) {
 }
 
 std::wstring BuildTreePath(const char* path) { return WindowsPath(path); }
+
+std::wstring Widen(const std::string& text) {
+  std::wstring result;
+  for (unsigned char c : text) result += (wchar_t)c;
+  return result;
+}
 
 std::string Narrow(const std::wstring& text) {
   std::string result;

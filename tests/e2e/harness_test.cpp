@@ -1,6 +1,7 @@
 // The driver itself, on windows and processes whose behaviour we know.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 
 #include "tests/e2e/driver.h"
@@ -35,9 +36,11 @@ TEST(Harness, ReadsAndPressesMessageBoxes) {
       "gend \xC4pfel.\rZweite Zeile";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.style);
-    int reply = -1;
-    std::thread shower([&] { reply = MessageBoxA(nullptr, text, "Fehler", c.style); });
+    auto reply = std::make_shared<int>(-1);  // the thread may outlive this pass, see below
+    unsigned style = c.style;
+    std::thread shower([=] { *reply = MessageBoxA(nullptr, text, "Fehler", style); });
     HWND box = WaitForMessageBox(GetCurrentProcessId(), 5000);
+    if (!box) shower.detach();  // a box that never came cannot be waited for
     ASSERT_TRUE(box);
     MessageBoxInfo info = DescribeMessageBox(box);
     EXPECT_EQ(info.caption, "Fehler");
@@ -51,9 +54,12 @@ TEST(Harness, ReadsAndPressesMessageBoxes) {
       EXPECT_TRUE(SaveScreenshot(L"harness_error_box.png"));
     }
     EXPECT_TRUE(PressButton(box, c.press));
-    EXPECT_TRUE(WaitUntilGone(box, 5000));
+    if (!WaitUntilGone(box, 5000)) {
+      shower.detach();  // joining would wait for good
+      FAIL() << "the box did not close";
+    }
     shower.join();
-    EXPECT_EQ(reply, c.press);
+    EXPECT_EQ(*reply, c.press);
   }
 }
 

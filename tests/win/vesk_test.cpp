@@ -69,6 +69,12 @@ VeskRun RunVesk(const char* commandLine, SIZE_T watchBytes, bool withoutAddressS
       }
     }
     if (ended) break;
+    if (MsSince(start) > 30000) {  // a run lasts about a second
+      ADD_FAILURE() << "Vesk.exe still runs after 30 s: " << commandLine;
+      TerminateProcess(process.hProcess, 0xFFFFFFFF);
+      WaitForSingleObject(process.hProcess, 5000);
+      break;
+    }
   }
   if (firstFull >= 0) run.heldMs = lastFull - firstFull;
   FILETIME created, exited, kernel, user;

@@ -5,19 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/driver.h"  // BuildTreePath
 #include "toolkit/internal.h"
 #include "toolkit/png_decode.h"
 #include "toolkit/toolkit.h"
 
 namespace {
-
-std::wstring Widen(const std::string& text) {
-  std::wstring wide(text.begin(), text.end());
-  for (wchar_t& c : wide) {
-    if (c == L'/') c = L'\\';
-  }
-  return wide;
-}
 
 // The fixture's folder next to win_tests.exe, one per process: CTest runs each test in a process
 // of its own, in parallel, and a shared folder would be rewritten under a running test's feet.
@@ -34,7 +27,7 @@ class Images : public ::testing::Test {
   static void SetUpTestSuite() {
     CreateDirectoryW(TkPathNextToProgram(Folder().c_str()).c_str(), nullptr);
     CreateDirectoryW(TkPathNextToProgram(In("folder.png").c_str()).c_str(), nullptr);
-    std::wstring suite = Widen(ORDALIX_LIBPNG_SOURCE_DIR "/contrib/pngsuite/");
+    std::wstring suite = BuildTreePath(ORDALIX_LIBPNG_SOURCE_DIR "/contrib/pngsuite/");
     for (const char* name : {"basn0g01.png", "basn2c08.png", "basn3p08.png", "basn6a08.png",
                              "basn6a16.png", "ftbbn3p08.png", "ibasn2c08.png", "ibasn4a16.png"}) {
       std::wstring target = TkPathNextToProgram(In(name).c_str());

@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "toolkit/dib.h"
 #include "toolkit/internal.h"
 #include "toolkit/png_decode.h"
 #include "toolkit/toolkit.h"
@@ -30,13 +31,7 @@ HBITMAP MakeImage(int number, int width, int height, int bitsPerPixel, const uin
   int64_t stride = (int64_t(width) * bitsPerPixel + 31) / 32 * 4;
   if (stride * height > INT32_MAX) return 0;
 
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;  // positive: bottom-up
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = WORD(bitsPerPixel);
-  info.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO info = TkDibInfo(width, height, bitsPerPixel);  // positive: bottom-up
   void* bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!bitmap || !bits) {

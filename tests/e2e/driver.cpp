@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "frontend/texts.h"
+#include "toolkit/dib.h"
 
 namespace {
 
@@ -465,13 +466,7 @@ template <typename Draw>
 std::vector<DWORD> PixelsDrawnBy(int width, int height, Draw draw) {
   std::vector<DWORD> pixels;
   if (width <= 0 || height <= 0) return pixels;
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO info = TkDibInfo(width, -height, 32);
   HDC screen = GetDC(nullptr);
   HDC memory = CreateCompatibleDC(screen);
   DWORD* bits = nullptr;

@@ -25,9 +25,7 @@ MEMORYSTATUSEX QueryMemory() {
 }
 
 HANDLE StartHelper(const char*) {
-  wchar_t path[TkPathChars];
-  TkPathNextToProgram("sleeper.exe", path, TkPathChars);
-  return TkRunProgram(path, "\"sleeper.exe\" 1000");
+  return TkRunProgram(TkPathNextToProgram("sleeper.exe").c_str(), "\"sleeper.exe\" 1000");
 }
 
 static void ResetSlots() {

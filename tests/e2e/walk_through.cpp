@@ -93,8 +93,8 @@ int wmain(int argc, wchar_t** argv) {
   HWND dialog = nullptr;
   for (DWORD waited = 0; waited < stepTimeoutMs && !dialog; waited += 5, Sleep(5)) {
     for (HWND window : TopLevelWindows(app.pid))
-      if (ClassOf(window) == "OrdalixWindow" && OwnerOf(window)) dialog = window;
-    if (!dialog && WaitForMessageBox(app.pid, 0, question)) break;  // a box instead
+      if (ClassOf(window) != "#32770" && OwnerOf(window)) dialog = window;  // owned by the backdrop
+    if (!dialog && WaitForMessageBox(app.pid, 0, question)) break;          // a box instead
   }
   if (!dialog)
     return Fail(

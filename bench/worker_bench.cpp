@@ -13,6 +13,7 @@
 
 #include "bench/figures.h"
 #include "frontend/ordalix.h"
+#include "tests/e2e/driver.h"  // BuildTreePath
 #include "toolkit/toolkit.h"
 
 // This program's own QueryMemory and StartHelper, linked in place of the product's: 64 units of
@@ -25,9 +26,8 @@ MEMORYSTATUSEX QueryMemory() {
 }
 
 HANDLE StartHelper(const char*) {
-  wchar_t path[TkPathChars];
-  TkPathNextToProgram("sleeper.exe", path, TkPathChars);
-  return TkRunProgram(path, "\"sleeper.exe\" 1000");
+  static const std::wstring sleeper = BuildTreePath(ORDALIX_SLEEPER);
+  return TkRunProgram(sleeper.c_str(), "\"sleeper.exe\" 1000");
 }
 
 static void ResetSlots() {

@@ -6,10 +6,16 @@ DEPS=${ORDALIX_DEPS:-$ROOT/build/deps}
 WIN_BUILD=$BUILD/win32
 NATIVE_BUILD=$BUILD/native
 
-export WINEARCH=win32
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-export WINEPREFIX=$BUILD/wineprefix
+# The environment of every Wine run here, given its prefix: 32-bit, quiet, and without Mono,
+# Gecko and the menu builder, which a test run needs none of.
+wine_environment() {
+  export WINEPREFIX=$1 WINEARCH=win32 WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+}
+wine_environment "$BUILD/wineprefix"
+
+# A Linux path as a Windows program under Wine takes it: drive Z: is the root.
+winpath() { local p=$1; echo "Z:${p//\//\\}"; }
 
 jobs() { nproc 2>/dev/null || echo 2; }
 
@@ -75,7 +81,7 @@ start_wine_session() {
   if [ -f "$keeper" ]; then
     local ready=$WINEPREFIX/desktop-ready i
     rm -f "$ready"
-    wine "$keeper" "Z:${ready//\//\\}" </dev/null >/dev/null 2>&1 &
+    wine "$keeper" "$(winpath "$ready")" </dev/null >/dev/null 2>&1 &
     for i in $(seq 1 200); do
       [ -e "$ready" ] && break
       sleep 0.05

@@ -130,13 +130,11 @@ TEST(Backdrop, ShowsTheDesktopAsItWasInDarkGrey) {
   ColourScreen colours;
   Sleep(200);
 
-  std::wstring folder = StageFolder(L"backdrop_colours", true);
   // Two helpers of 512 MB: the run lasts a few seconds.
-  AppProcess app =
-      StartApp(AppExePath(folder, true), L"", {{"ORDALIX_TEST_TOTAL_PHYS", "1073741824"}});
-  ASSERT_TRUE(app);
-  HWND box = WaitForMessageBox(app.pid, timeoutMs);
-  ASSERT_TRUE(box);
+  CleaningRun run;
+  ASSERT_TRUE(StartToQuestion(run, StageFolder(L"backdrop_colours", true), {}, timeoutMs));
+  AppProcess& app = run.app;
+  HWND box = run.question;
   // What the box covered may or may not have been repainted when the screen was copied.
   std::vector<RECT> skipped(1);
   GetWindowRect(box, &skipped[0]);

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "frontend/texts.h"
+#include "toolkit/dib.h"
 
 namespace {
 
@@ -65,12 +66,6 @@ bool CopyTree(const std::wstring& from, const std::wstring& to) {
 
 bool SameName(const std::wstring& a, const std::wstring& b) {
   return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
-}
-
-std::wstring Widen(const std::string& text) {
-  std::wstring result;
-  for (unsigned char c : text) result += (wchar_t)c;
-  return result;
 }
 
 // Our environment with the overrides applied, as a CREATE_UNICODE_ENVIRONMENT block.
@@ -188,6 +183,12 @@ std::wstring StageFolder(const wchar_t* name, bool testBuild) {
 }
 
 std::wstring BuildTreePath(const char* path) { return WindowsPath(path); }
+
+std::wstring Widen(const std::string& text) {
+  std::wstring result;
+  for (unsigned char c : text) result += (wchar_t)c;
+  return result;
+}
 
 std::string Narrow(const std::wstring& text) {
   std::string result;
@@ -465,13 +466,7 @@ template <typename Draw>
 std::vector<DWORD> PixelsDrawnBy(int width, int height, Draw draw) {
   std::vector<DWORD> pixels;
   if (width <= 0 || height <= 0) return pixels;
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO info = TkDibInfo(width, -height, 32);
   HDC screen = GetDC(nullptr);
   HDC memory = CreateCompatibleDC(screen);
   DWORD* bits = nullptr;

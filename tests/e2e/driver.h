@@ -39,7 +39,9 @@ std::wstring AppExePath(const std::wstring& folder, bool testBuild);
 bool RemovePath(const std::wstring& path);
 bool WriteBytes(const std::wstring& path, const std::string& bytes);
 std::string ReadBytes(const std::wstring& path);  // empty when unreadable
-// Wide text as Windows-1252 for messages ('?' for what it cannot hold).
+// Byte by byte between narrow and wide text, for names and messages ('?' for what a byte
+// cannot hold).
+std::wstring Widen(const std::string& text);
 std::string Narrow(const std::wstring& text);
 // A path of the build tree (a Linux path under Wine) as Windows takes it.
 std::wstring BuildTreePath(const char* path);

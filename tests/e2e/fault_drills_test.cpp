@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/banners.h"
 #include "frontend/texts.h"
 #include "tests/e2e/driver.h"
 
@@ -191,15 +192,6 @@ std::function<void(std::string&)> SetHeaderBytes(size_t at, std::string values) 
   };
 }
 
-struct BannerSlot {
-  const wchar_t* file;
-  const char* text;
-};
-const BannerSlot slots[] = {{L"Banner1.png", banner1FailedText},
-                            {L"Banner3.png", banner3FailedText},
-                            {L"Banner4.png", banner4FailedText},
-                            {L"Banner2.png", banner2FailedText}};
-
 }  // namespace
 
 // Damaged banners, each in another slot in turn: the slot's "Fehler" box, exit code 0, no crash.
@@ -255,20 +247,20 @@ TEST(FaultDrills, DamagedBannerGivesItsErrorBox) {
 
   std::wstring folder = StageFolder(L"drill_banner", false);
   std::string pristine[4];
-  for (int s = 0; s < 4; s++) pristine[s] = ReadBytes(folder + L"\\Grafiken\\" + slots[s].file);
+  for (int s = 0; s < 4; s++) pristine[s] = ReadBytes(folder + L"\\" + Widen(banners[s].file));
   for (size_t i = 0; i < cases.size(); i++) {
-    const BannerSlot& slot = slots[i % 4];
-    SCOPED_TRACE(cases[i].name + " as " + Narrow(slot.file));
+    const Banner& banner = banners[i % 4];
+    SCOPED_TRACE(cases[i].name + " as " + banner.file);
     for (int s = 0; s < 4; s++)
-      ASSERT_TRUE(WriteBytes(folder + L"\\Grafiken\\" + slots[s].file, pristine[s]));
-    ASSERT_TRUE(WriteBytes(folder + L"\\Grafiken\\" + slot.file, cases[i].bytes));
+      ASSERT_TRUE(WriteBytes(folder + L"\\" + Widen(banners[s].file), pristine[s]));
+    ASSERT_TRUE(WriteBytes(folder + L"\\" + Widen(banner.file), cases[i].bytes));
     AppProcess app = StartApp(AppExePath(folder, false));
     ASSERT_TRUE(app);
     HWND box = WaitForMessageBox(app.pid, timeoutMs);
     ASSERT_TRUE(box) << "no box; exit code " << WaitForExit(app, 0);
     MessageBoxInfo info = DescribeMessageBox(box);
     EXPECT_EQ(info.caption, errorCaption);
-    EXPECT_EQ(info.text, slot.text);
+    EXPECT_EQ(info.text, banner.failedText);
     ASSERT_TRUE(PressButton(box, IDOK));
     EXPECT_EQ(WaitForExit(app, timeoutMs), 0u);
     ExpectNothingOfOursRuns();

@@ -8,16 +8,13 @@
 #include <set>
 #include <string>
 
+#include "tests/e2e/driver.h"  // BuildTreePath
+
 namespace {
 
 const SIZE_T MB = 1024 * 1024;
 
-std::string VeskPath() {
-  std::string path = ORDALIX_STAGE_DIR "/Vesk.exe";
-  for (char& c : path)
-    if (c == '/') c = '\\';
-  return path;
-}
+std::string VeskPath() { return Narrow(BuildTreePath(ORDALIX_STAGE_DIR "/Vesk.exe")); }
 
 double MsSince(LARGE_INTEGER start) {
   LARGE_INTEGER now, frequency;

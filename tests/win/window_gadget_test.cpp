@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "toolkit/dib.h"
 #include "toolkit/geometry.h"
 #include "toolkit/internal.h"
 #include "toolkit/toolkit.h"
@@ -29,12 +30,7 @@ class WindowGadget : public ::testing::Test {
 
   // A top-down DIB section of one row, from B, G, R(, A) bytes.
   HBITMAP Bitmap(int bitsPerPixel, const unsigned char* pixels, int width) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -1;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = static_cast<WORD>(bitsPerPixel);
+    BITMAPINFO info = TkDibInfo(width, -1, bitsPerPixel);
     void* bits = 0;
     HBITMAP b = CreateDIBSection(0, &info, DIB_RGB_COLORS, &bits, 0, 0);
     memcpy(bits, pixels, width * bitsPerPixel / 8);

@@ -25,7 +25,7 @@ void TkShutDown();  // closes windows and their gadgets, frees images, closes th
 void TkLoadDllsFromSystemOnly();
 
 // Files ----------------------------------------------------------------------------------------
-// Relative names ("Vesk.exe", "Grafiken\\Banner1.png") are resolved against the folder that holds
+// Relative names ("Tool.exe", "Pictures\\Logo.png") are resolved against the folder that holds
 // the running program, never against the current directory. Wide paths, so any folder name works.
 // The full path; empty when the program's own name cannot be had.
 std::wstring TkPathNextToProgram(const char* relativeName);

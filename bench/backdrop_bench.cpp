@@ -7,15 +7,10 @@
 
 #include <algorithm>
 
+#include "bench/figures.h"
 #include "frontend/ordalix.h"
+#include "toolkit/dib.h"
 #include "toolkit/toolkit.h"
-
-static double NowMs() {
-  LARGE_INTEGER now, frequency;
-  QueryPerformanceCounter(&now);
-  QueryPerformanceFrequency(&frequency);
-  return double(now.QuadPart) * 1000.0 / double(frequency.QuadPart);
-}
 
 // 24-bit rows padded to four bytes, like the image; each pixel becomes the grey of
 // (red + green + blue) / 10.
@@ -35,13 +30,7 @@ struct Dib {
 };
 
 static Dib MakeDib(int width, int height) {
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  info.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO info = TkDibInfo(width, -height, 24);
   Dib dib = {0, 0};
   dib.bitmap = CreateDIBSection(0, &info, DIB_RGB_COLORS, (void**)&dib.bits, 0, 0);
   return dib;
@@ -96,7 +85,7 @@ int main(int argc, char** argv) {
   printf("CaptureScreen + DimBackdrop  %8.2f  (capture %.2f, dim %.2f)\n", backdrop, capture, dim);
   printf("plain copy + plain loop      %8.2f  (copy %.2f, loop %.2f)\n", reference, copy, loop);
   printf("ratio                        %8.2f  (target at most 1.5)\n", backdrop / reference);
-  printf("DimBackdrop / plain loop     %8.2f\n", dim / loop);
+  printf("DimBackdrop / plain loop     %8.2f  (target at most 1.5)\n", dim / loop);
   TkShutDown();
   return 0;
 }

@@ -4,9 +4,10 @@
 
 #include "frontend/ordalix.h"
 #include "frontend/texts.h"
+#include "toolkit/common_controls.h"
 #include "toolkit/toolkit.h"
 
-MSGBOXPARAMSA HelpBoxParams = {sizeof(MSGBOXPARAMSA), 0, 0, 0, 0, 0, 0, 0, 0, 0};
+MSGBOXPARAMSW HelpBoxParams = {sizeof(MSGBOXPARAMSW), 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
 // Tested on Wine 8: its Yes/No message box ignores a click on Help (a WM_COMMAND IDHELP that it
 // only logs) while F1 works, because F1 arrives as WM_HELP; and Esc and WM_CLOSE (so also its
@@ -29,8 +30,8 @@ static LRESULT CALLBACK YesNoBoxProc(HWND box, UINT message, WPARAM wParam, LPAR
     SendMessageA(box, WM_HELP, 0, (LPARAM)&help);
     return 0;
   }
-  if (message == WM_NCDESTROY) RemoveWindowSubclass(box, YesNoBoxProc, 0);
-  return DefSubclassProc(box, message, wParam, lParam);
+  if (message == WM_NCDESTROY) TkRemoveWindowSubclass(box, YesNoBoxProc, 0);
+  return TkDefSubclassProc(box, message, wParam, lParam);
 }
 
 // A hook of this thread only, for as long as it takes the box to be created: the first dialog
@@ -44,7 +45,7 @@ static LRESULT CALLBACK BoxCreationHook(int code, WPARAM wParam, LPARAM lParam) 
     char className[16] = "";
     GetClassNameA(window, className, sizeof(className));
     if (lstrcmpA(className, "#32770") == 0) {
-      SetWindowSubclass(window, YesNoBoxProc, 0, 0);
+      TkSetWindowSubclass(window, YesNoBoxProc, 0, 0);
       UnhookWindowsHookEx(boxHook);
       boxHook = 0;
     }
@@ -53,15 +54,16 @@ static LRESULT CALLBACK BoxCreationHook(int code, WPARAM wParam, LPARAM lParam) 
 }
 
 int MessageBoxWithHelp(const char* caption, const char* text, unsigned style) {
-  std::string ownCaption = caption;
-  std::string ownText = text;
+  // The box's own copies, as UTF-16 from the 1252 texts (see TkWideText).
+  std::wstring ownCaption = TkWideText(caption);
+  std::wstring ownText = TkWideText(text);
   HelpBoxParams.lpszText = ownText.c_str();
   HelpBoxParams.lpszCaption = ownCaption.c_str();
   HelpBoxParams.dwStyle = style;
   HelpBoxParams.lpfnMsgBoxCallback = ShowProductInfo;
 
   boxHook = SetWindowsHookExA(WH_CBT, BoxCreationHook, 0, GetCurrentThreadId());
-  int reply = MessageBoxIndirectA(&HelpBoxParams);
+  int reply = MessageBoxIndirectW(&HelpBoxParams);
   if (boxHook) UnhookWindowsHookEx(boxHook);
   boxHook = 0;
 
@@ -71,9 +73,17 @@ int MessageBoxWithHelp(const char* caption, const char* text, unsigned style) {
   return reply;
 }
 
+// F1 in the information box, which has no Help of its own, hands WM_HELP on to its owner, the
+// confirmation box, whose callback then runs again inside the first information box: without the
+// guard each F1 stacked one more box (five F1 presses needed 31 closes). The box that is up is
+// the one the user asked for, so a help event while it is up changes nothing.
 void CALLBACK ShowProductInfo(LPHELPINFO) {
+  static bool infoBoxUp;
+  if (infoBoxUp) return;
+  infoBoxUp = true;
   std::string text = AppTitle() + productInfoBlock;
   TkMessageBox(productInfoCaption, text.c_str(), MB_OK | MB_ICONINFORMATION);
+  infoBoxUp = false;
 }
 
 int AskToStart() {

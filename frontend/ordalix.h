@@ -34,16 +34,15 @@ void CheckHelperFile();
 void CheckMemory();
 void LoadBanners();
 [[noreturn]] void ExitProgram();
+// True when another Ordalix runs in this session; its window has then been brought to the front.
+bool HandOverToRunningInstance();
 
-// Memory statistics
+// Memory statistics. QueryMemory is every query's one read of the memory status.
 MEMORYSTATUSEX QueryMemory();
 int32_t TakeSnapshot();
-
-// Cleaning plan and worker. The worker asks these two for its memory figure and to start a
-// helper; tests put their own in.
-extern int32_t (*workerSizeUnits)();
-extern HANDLE (*helperStarter)(const char* parameter);
 int32_t SizeUnitsFromMemory();
+
+// Cleaning plan and worker
 DWORD WINAPI RunWorker(void*);
 HANDLE StartWorker();
 void StopWorker(HANDLE thread);
@@ -56,12 +55,9 @@ bool IsHelperRunning(HANDLE helper);
 [[noreturn]] void RunEventLoop();
 void FinishRun();
 void ConfirmCancel();
-// Null in the real program. The test build looks at the run through it before the capture
-// ("capture"), with the dialog up ("dialog") and after FinishRun ("finished").
-extern void (*runObserver)(const char* point);
 
 // Confirmation and information boxes
-extern MSGBOXPARAMSA HelpBoxParams;  // the one record of the confirmation box
+extern MSGBOXPARAMSW HelpBoxParams;  // the one record of the confirmation box
 int MessageBoxWithHelp(const char* caption, const char* text, unsigned style);
 void CALLBACK ShowProductInfo(LPHELPINFO helpInfo);
 int AskToStart();

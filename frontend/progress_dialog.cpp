@@ -2,21 +2,13 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "frontend/banners.h"
 #include "frontend/event_loop.h"
 #include "frontend/ordalix.h"
 #include "frontend/texts.h"
 #include "toolkit/toolkit.h"
 
 namespace {
-
-// The banner gadgets frame window 1. Images 2 to 5 hold Banner1, Banner3, Banner4 and Banner2,
-// in the order the start-up checks load them.
-struct BannerGadget {
-  int gadget;
-  int x, y;
-  int image;
-};
-const BannerGadget bannerGadgets[] = {{2, 0, 0, 2}, {3, 50, 0, 5}, {4, 450, 0, 3}, {5, 50, 350, 4}};
 
 PassEvent WaitForPassEvent() {
   switch (TkWaitEvent(10)) {
@@ -33,8 +25,6 @@ bool IsWorkerDone() { return workerDone == 1; }
 
 }  // namespace
 
-void (*runObserver)(const char* point);
-
 void OpenProgressDialog() {
   std::string title = AppTitle();
   if (!TkOpenWindow(BackdropWindow, 0, 0, 0, 0, title.c_str(),
@@ -46,8 +36,12 @@ void OpenProgressDialog() {
   // Without window 1 only the backdrop stays, and only a close event ends the program.
   if (TkOpenWindow(ProgressWindow, 0, 0, 500, 400, title.c_str(),
                    TkWindowBorderless | TkWindowCentredOnParent, TkWindowHandle(BackdropWindow))) {
-    for (const BannerGadget& banner : bannerGadgets)
-      TkImageGadget(banner.gadget, banner.x, banner.y, 0, 0, TkImageHandle(banner.image));
+    for (int gadget = 2; gadget < 2 + bannerCount; gadget++) {  // in number order
+      for (const Banner& banner : banners) {
+        if (banner.gadget == gadget)
+          TkImageGadget(gadget, banner.x, banner.y, 0, 0, TkImageHandle(banner.image));
+      }
+    }
     TkTextGadget(InfoText, 60, 60, 380, 60, infoText);
     TkProgressBarGadget(ProgressBar, 60, 130, 380, 20, 0, 100, TkProgressMarquee);
     TkButtonGadget(CancelButton, 340, 320, 100, 20, cancelCaption);
@@ -55,7 +49,6 @@ void OpenProgressDialog() {
     SendMessageA(TkGadgetHandle(ProgressBar), PBM_SETMARQUEE, 1, 1);
     snapshotBefore = TakeSnapshot();
     workerThread = StartWorker();
-    if (runObserver) runObserver("dialog");
   }
   RunEventLoop();
 }
@@ -74,11 +67,10 @@ void FinishRun() {
   TkCloseWindow(ProgressWindow);
   // The banner gadgets draw opaque banners straight from the images, so these go only now that
   // window 1 is closed. Nothing is dispatched in between.
-  for (int image = 2; image <= 5; image++) TkFreeImage(image);
+  for (const Banner& banner : banners) TkFreeImage(banner.image);
   snapshotAfter = TakeSnapshot();
   TkMessageBox(AppTitle().c_str(), ResultText(snapshotBefore, snapshotAfter).c_str(),
                MB_OK | MB_ICONINFORMATION);
-  if (runObserver) runObserver("finished");
 }
 
 void ConfirmCancel() {

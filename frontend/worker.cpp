@@ -1,26 +1,15 @@
-#include <string>
-
-#include "frontend/memory_stats.h"
 #include "frontend/ordalix.h"
 #include "toolkit/toolkit.h"
-
-int32_t SizeUnitsFromMemory() {
-  MEMORYSTATUSEX status = QueryMemory();
-  return SizeUnitsOf(status.ullTotalPhys);
-}
-
-int32_t (*workerSizeUnits)() = SizeUnitsFromMemory;
-HANDLE (*helperStarter)(const char* parameter) = StartHelper;
 
 // Set by StopWorker; the worker looks at it before every start and every poll, so it never holds
 // anything the main thread needs when it is asked to stop (no TerminateThread).
 static volatile LONG stopRequested;
 
 DWORD WINAPI RunWorker(void*) {
-  CleaningPlan plan = CleaningPlanFor(workerSizeUnits());
+  CleaningPlan plan = CleaningPlanFor(SizeUnitsFromMemory());
   for (int run = 0; run < plan.runCount; run++) {
     if (stopRequested) return 0;
-    helperSlot[run + 1] = helperStarter(plan.parameters[run]);
+    helperSlot[run + 1] = StartHelper(plan.parameters[run]);
   }
   // Polls without a pause, by design: the worker has nothing else to do.
   for (int slot = 1; slot <= helperSlotCount; slot++) {
@@ -49,16 +38,6 @@ void EndAllHelpers() {
   for (int slot = 1; slot <= helperSlotCount; slot++) {
     if (helperSlot[slot]) TkKillProgram(helperSlot[slot], 0xFFFFFFFF);
   }
-}
-
-// Found next to Ordalix.exe whatever the current directory is; the helper starts in the
-// current directory and sees exactly `"Vesk.exe" /512` as its command line.
-HANDLE StartHelper(const char* parameter) {
-  wchar_t path[TkPathChars];
-  TkPathNextToProgram("Vesk.exe", path, TkPathChars);
-  if (!path[0]) return 0;
-  std::string commandLine = std::string("\"Vesk.exe\" ") + parameter;
-  return TkRunProgram(path, commandLine.c_str());
 }
 
 bool IsHelperRunning(HANDLE helper) { return TkProgramRunning(helper); }

@@ -19,7 +19,7 @@ HACCEL TabAccelerators() {
   if (!table) {
     ACCEL keys[] = {{FVIRTKEY, VK_TAB, TkCommandNextGadget},
                     {FVIRTKEY | FSHIFT, VK_TAB, TkCommandPreviousGadget}};
-    table = CreateAcceleratorTableA(keys, 2);
+    table = CreateAcceleratorTableW(keys, 2);
   }
   return table;
 }
@@ -49,15 +49,15 @@ TkEvent TkWaitEvent(unsigned timeoutMs) {
   MSG msg;
   // A message sent by another thread is handled inside PeekMessage, so what it produced is
   // looked for even when no message is returned.
-  if (!PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) {
+  if (!PeekMessageW(&msg, 0, 0, 0, PM_REMOVE)) {
     if (TakeQueuedEvent(&event)) return event;
     MsgWaitForMultipleObjects(0, 0, FALSE, timeoutMs, wakeMask);
-    if (!PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) return TakeQueuedEvent(&event) ? event : TkNoEvent;
+    if (!PeekMessageW(&msg, 0, 0, 0, PM_REMOVE)) return TakeQueuedEvent(&event) ? event : TkNoEvent;
   }
   HWND active = GetActiveWindow();
-  if (!TkIsToolkitWindow(active) || !TranslateAcceleratorA(active, TabAccelerators(), &msg)) {
+  if (!TkIsToolkitWindow(active) || !TranslateAcceleratorW(active, TabAccelerators(), &msg)) {
     TranslateMessage(&msg);
-    DispatchMessageA(&msg);
+    DispatchMessageW(&msg);
   }
   return TakeQueuedEvent(&event) ? event : TkOtherEvent;
 }

@@ -3,6 +3,8 @@
 #include <commctrl.h>
 #include <stdlib.h>
 
+#include "toolkit/common_controls.h"
+#include "toolkit/dib.h"
 #include "toolkit/internal.h"
 #include "toolkit/premultiply.h"
 #include "toolkit/toolkit.h"
@@ -26,14 +28,14 @@ void Forget(Gadget& gadget) {
   gadget = Gadget();
 }
 
-HWND MakeGadget(int number, const char* className, const char* text, DWORD style, int x, int y,
+HWND MakeGadget(int number, const wchar_t* className, const char* text, DWORD style, int x, int y,
                 int width, int height) {
   HWND parent = TkCurrentWindow();
   if (!IsGadgetNumber(number) || !parent) return 0;
   TkFreeGadget(number);
-  HWND hwnd = CreateWindowExA(0, className, text, WS_CHILD | WS_VISIBLE | style, x, y, width,
-                              height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(number)),
-                              GetModuleHandleA(0), 0);
+  HWND hwnd = CreateWindowExW(
+      0, className, TkWideText(text).c_str(), WS_CHILD | WS_VISIBLE | style, x, y, width, height,
+      parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(number)), GetModuleHandleW(0), 0);
   if (!hwnd) return 0;
   SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
   gadgets[number].hwnd = hwnd;
@@ -43,13 +45,7 @@ HWND MakeGadget(int number, const char* className, const char* text, DWORD style
 
 // A top-down 32-bit copy of the bitmap with its colours multiplied by their alpha; 0 on failure.
 HBITMAP PremultipliedCopy(HBITMAP source, int width, int height) {
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO info = TkDibInfo(width, -height, 32);
   void* bits = 0;
   HBITMAP copy = CreateDIBSection(0, &info, DIB_RGB_COLORS, &bits, 0, 0);
   if (!copy) return 0;
@@ -81,7 +77,9 @@ void PaintImageGadget(HWND hwnd, HDC dc, const Gadget& gadget) {
   int height = abs(info.bmHeight);
   if (gadget.premultiplied) {
     BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    AlphaBlend(dc, 0, 0, info.bmWidth, height, source, 0, 0, info.bmWidth, height, blend);
+    // GDI32's own: msimg32.dll is no KnownDLL, and its import would be looked for beside the
+    // program first.
+    GdiAlphaBlend(dc, 0, 0, info.bmWidth, height, source, 0, 0, info.bmWidth, height, blend);
   } else {
     BitBlt(dc, 0, 0, info.bmWidth, height, source, 0, 0, SRCCOPY);
   }
@@ -104,18 +102,18 @@ LRESULT CALLBACK ImageGadgetProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
       return 0;
     }
     case WM_NCDESTROY:
-      RemoveWindowSubclass(hwnd, ImageGadgetProc, 0);
+      TkRemoveWindowSubclass(hwnd, ImageGadgetProc, 0);
       break;
   }
-  return DefSubclassProc(hwnd, message, wParam, lParam);
+  return TkDefSubclassProc(hwnd, message, wParam, lParam);
 }
 
 }  // namespace
 
 HWND TkImageGadget(int number, int x, int y, int width, int height, HBITMAP bitmap) {
-  HWND hwnd = MakeGadget(number, "STATIC", "", SS_NOTIFY, x, y, width, height);
+  HWND hwnd = MakeGadget(number, L"STATIC", "", SS_NOTIFY, x, y, width, height);
   if (!hwnd) return 0;
-  SetWindowSubclass(hwnd, ImageGadgetProc, 0, number);
+  TkSetWindowSubclass(hwnd, ImageGadgetProc, 0, number);
   BITMAP info;
   if (bitmap && GetObjectA(bitmap, sizeof(info), &info)) {
     int bitmapHeight = abs(info.bmHeight);
@@ -131,19 +129,19 @@ HWND TkImageGadget(int number, int x, int y, int width, int height, HBITMAP bitm
 }
 
 HWND TkTextGadget(int number, int x, int y, int width, int height, const char* text) {
-  return MakeGadget(number, "Static", text, SS_LEFT, x, y, width, height);
+  return MakeGadget(number, L"Static", text, SS_LEFT, x, y, width, height);
 }
 
 HWND TkProgressBarGadget(int number, int x, int y, int width, int height, int minimum, int maximum,
                          unsigned flags) {
   DWORD style = (flags & TkProgressMarquee) ? PBS_MARQUEE : 0;
-  HWND hwnd = MakeGadget(number, PROGRESS_CLASSA, "", style, x, y, width, height);
+  HWND hwnd = MakeGadget(number, PROGRESS_CLASSW, "", style, x, y, width, height);
   if (hwnd) SendMessageA(hwnd, PBM_SETRANGE32, minimum, maximum);
   return hwnd;
 }
 
 HWND TkButtonGadget(int number, int x, int y, int width, int height, const char* caption) {
-  return MakeGadget(number, "Button", caption, WS_TABSTOP | BS_PUSHBUTTON, x, y, width, height);
+  return MakeGadget(number, L"Button", caption, WS_TABSTOP | BS_PUSHBUTTON, x, y, width, height);
 }
 
 HWND TkGadgetHandle(int number) { return IsGadgetNumber(number) ? gadgets[number].hwnd : 0; }

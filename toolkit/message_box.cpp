@@ -27,7 +27,7 @@ int TkMessageBox(const char* caption, const char* text, unsigned style) {
   if (foregroundProcess == GetCurrentProcessId()) owner = context.foreground;
 
   EnumThreadWindows(GetCurrentThreadId(), DisableOne, reinterpret_cast<LPARAM>(&context));
-  int reply = MessageBoxA(owner, text, caption, style);
+  int reply = MessageBoxW(owner, TkWideText(text).c_str(), TkWideText(caption).c_str(), style);
   for (HWND window : context.disabled) EnableWindow(window, TRUE);
   return reply;
 }

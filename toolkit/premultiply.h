@@ -1,4 +1,4 @@
-// Straight to premultiplied alpha, as AlphaBlend with AC_SRC_ALPHA wants it. Platform-free.
+// Straight to premultiplied alpha, as GdiAlphaBlend with AC_SRC_ALPHA wants it. Platform-free.
 #pragma once
 #include <stddef.h>
 #include <stdint.h>

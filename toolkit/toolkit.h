@@ -5,19 +5,30 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include <string>
+
 #include "toolkit/colour.h"
 #include "toolkit/number_text.h"
+#include "toolkit/pixels.h"
+
+// Texts ----------------------------------------------------------------------------------------
+// Every text given to the toolkit (titles, captions, gadget and box texts) is Windows-1252 and
+// reaches the system as UTF-16, whatever the system's ANSI code page.
+std::wstring TkWideText(const char* text);
 
 // Set-up and shut-down -------------------------------------------------------------------------
-void TkSetUp();     // common controls (progress bar), tables
+// TkLoadDllsFromSystemOnly first, then common controls (progress bar), tables.
+void TkSetUp();
 void TkShutDown();  // closes windows and their gadgets, frees images, closes thread handles
+// DLLs loaded by name from now on (by the program or by Windows' own DLLs) come from the system
+// folder only. Before any window exists; TkSetUp does it.
+void TkLoadDllsFromSystemOnly();
 
 // Files ----------------------------------------------------------------------------------------
-// Relative names ("Vesk.exe", "Grafiken\\Banner1.png") are resolved against the folder that holds
+// Relative names ("Tool.exe", "Pictures\\Logo.png") are resolved against the folder that holds
 // the running program, never against the current directory. Wide paths, so any folder name works.
-// The path is empty when it does not fit into pathChars; TkPathChars always suffices.
-enum : size_t { TkPathChars = 32768 };
-void TkPathNextToProgram(const char* relativeName, wchar_t* path, size_t pathChars);
+// The full path; empty when the program's own name cannot be had.
+std::wstring TkPathNextToProgram(const char* relativeName);
 // -1: nothing of that name, -2: a directory, else the size in bytes.
 int64_t TkFileSize(const char* relativeName);
 
@@ -32,10 +43,9 @@ HBITMAP TkImageHandle(int number);  // 0 when the number holds no image
 int TkImageWidth(int number);       // 0 when the number holds no image
 int TkImageHeight(int number);
 
-// Drawing on an image: the pixel calls work on the DIB section's memory directly.
+// Drawing on an image: the pixel calls work on the DIB section's memory directly, inline
+// (toolkit/pixels.h: TkReadPixel(x, y), TkWritePixel(x, y, colour)).
 bool TkStartDrawing(int imageNumber);
-COLORREF TkReadPixel(int x, int y);
-void TkWritePixel(int x, int y, COLORREF colour);
 void TkStopDrawing();
 
 // Windows --------------------------------------------------------------------------------------
@@ -44,6 +54,8 @@ enum TkWindowFlags : unsigned {
   TkWindowMaximized = 2,
   TkWindowCentredOnParent = 4,
 };
+// The window class of the numbered windows, for whoever looks for them from outside.
+constexpr char TkWindowClass[] = "TkWindow";
 // Shown at once. Gadgets made afterwards go into the window opened last. 0 on failure.
 HWND TkOpenWindow(int number, int x, int y, int clientWidth, int clientHeight, const char* title,
                   unsigned flags, HWND parent);
@@ -70,7 +82,7 @@ TkEvent TkWaitEvent(unsigned timeoutMs);
 int TkEventGadget();  // the gadget number of the current gadget event
 
 // Message box ----------------------------------------------------------------------------------
-// MessageBoxA; owner is the foreground window when it is ours. The thread's other visible, enabled
+// MessageBoxW; owner is the foreground window when it is ours. The thread's other visible, enabled
 // top-level windows are disabled while it is up and exactly those are enabled again.
 int TkMessageBox(const char* caption, const char* text, unsigned style);
 

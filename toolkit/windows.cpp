@@ -6,7 +6,6 @@
 namespace {
 
 const int windowCount = 8;
-const char windowClassName[] = "OrdalixWindow";
 HWND windows[windowCount];
 HWND currentWindow;
 
@@ -42,22 +41,24 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
       if (currentWindow == hwnd) currentWindow = 0;
       break;
   }
-  return DefWindowProcA(hwnd, message, wParam, lParam);
+  return DefWindowProcW(hwnd, message, wParam, lParam);
 }
+
+const std::wstring className = TkWideText(TkWindowClass);
 
 bool RegisterWindowClass() {
   static ATOM atom;
   if (!atom) {
-    HINSTANCE instance = GetModuleHandleA(0);
-    WNDCLASSEXA wc = {};
+    HINSTANCE instance = GetModuleHandleW(0);
+    WNDCLASSEXW wc = {};
     wc.cbSize = sizeof(wc);
     wc.lpfnWndProc = WindowProc;
     wc.hInstance = instance;
-    wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(1));
-    wc.hCursor = LoadCursorA(0, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    wc.hCursor = LoadCursorW(0, MAKEINTRESOURCEW(32512));  // IDC_ARROW
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = windowClassName;
-    atom = RegisterClassExA(&wc);
+    wc.lpszClassName = className.c_str();
+    atom = RegisterClassExW(&wc);
   }
   return atom != 0;
 }
@@ -84,8 +85,8 @@ HWND TkOpenWindow(int number, int x, int y, int clientWidth, int clientHeight, c
     x = CentredEdge(parentRect.left, parentRect.right, size.cx);
     y = CentredEdge(parentRect.top, parentRect.bottom, size.cy);
   }
-  HWND hwnd = CreateWindowExA(0, windowClassName, title, style, x, y, size.cx, size.cy, parent, 0,
-                              GetModuleHandleA(0), 0);
+  HWND hwnd = CreateWindowExW(0, className.c_str(), TkWideText(title).c_str(), style, x, y, size.cx,
+                              size.cy, parent, 0, GetModuleHandleW(0), 0);
   if (!hwnd) return 0;
   windows[number] = hwnd;
   currentWindow = hwnd;
@@ -139,6 +140,4 @@ void TkShutDownWindows() {
   for (int number = windowCount - 1; number >= 0; number--) {
     if (windows[number]) DestroyWindow(windows[number]);
   }
-  TkShutDownGadgets();
-  TkClearEvents();
 }

@@ -6,6 +6,7 @@
 
 #include "frontend/texts.h"
 #include "tests/e2e/driver.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 
@@ -128,6 +129,50 @@ TEST(Confirmation, F1ShowsTheInformationBox) {
   AnswerNo(run.app, run.box);
 }
 
+// Help events while the information box is up, from wherever they come, open no second box: a
+// box without Help hands F1 to its owner, the confirmation box, whose callback runs again.
+TEST(Confirmation, HelpWhileTheInformationBoxIsUpOpensNoSecondOne) {
+  QuestionRun run = StartAndWaitForQuestion(L"confirm_one_info");
+  ASSERT_TRUE(run.box);
+  ASSERT_TRUE(PressButton(run.box, IDHELP));
+  HWND info = WaitForInfoBox(run.app.pid);
+  ASSERT_TRUE(info) << "no information box";
+  // WM_HELP is sent from a thread of ours with a deadline: a box opened in the callback would
+  // keep the sender waiting until that box is closed.
+  auto sendHelp = [](HWND window) {
+    HELPINFO help = {};
+    help.cbSize = sizeof(help);
+    help.iContextType = HELPINFO_WINDOW;
+    DWORD_PTR result;
+    SendMessageTimeoutA(window, WM_HELP, 0, (LPARAM)&help, SMTO_NORMAL, 500, &result);
+  };
+  struct Case {
+    const char* name;
+    HWND target;
+    bool realKey;
+  };
+  const Case cases[] = {
+      {"F1 in the information box", info, true},
+      {"F1 in the information box again", info, true},
+      {"WM_HELP to the information box", info, false},
+      {"WM_HELP to the confirmation box", run.box, false},
+      {"F1 once more", info, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.realKey)
+      PressKeys(c.target, {VK_F1});
+    else
+      sendHelp(c.target);
+    Sleep(300);
+    ASSERT_EQ(BoxesCaptioned(run.app.pid, productInfoCaption).size(), 1u);
+    ASSERT_TRUE(IsWindowVisible(info));
+  }
+  CloseInfoBox(run.app.pid, info, run.box);
+  EXPECT_EQ(TopLevelWindows(run.app.pid), std::vector<HWND>{run.box});
+  AnswerNo(run.app, run.box);
+}
+
 // A Yes/No box has no Cancel: none of these may answer it (Wine would answer IDCANCEL).
 TEST(Confirmation, EscAndCloseLeaveTheQuestionOpen) {
   QuestionRun run = StartAndWaitForQuestion(L"confirm_esc");
@@ -159,12 +204,11 @@ TEST(Confirmation, EscAndCloseLeaveTheQuestionOpen) {
 
 // Help any number of times, one box after the other; then Yes still starts the run.
 TEST(Confirmation, HelpThreeTimesThenYesStartsTheRun) {
-  std::wstring folder = StageFolder(L"confirm_help_yes", true);
-  AppProcess app =
-      StartApp(AppExePath(folder, true), L"", {{"ORDALIX_TEST_TOTAL_PHYS", "134217728"}});
-  ASSERT_TRUE(app);
-  HWND box = WaitForMessageBox(app.pid, timeoutMs);
-  ASSERT_TRUE(box);
+  CleaningRun run;
+  ASSERT_TRUE(StartToQuestion(run, StageFolder(L"confirm_help_yes", true),
+                              {{"ORDALIX_TEST_TOTAL_PHYS", "134217728"}}, timeoutMs));
+  AppProcess& app = run.app;
+  HWND box = run.question;
   for (int click = 1; click <= 3; click++) {
     SCOPED_TRACE(click);
     ASSERT_TRUE(PressButton(box, IDHELP));
@@ -172,7 +216,7 @@ TEST(Confirmation, HelpThreeTimesThenYesStartsTheRun) {
     if (HasFatalFailure()) return;
   }
   ASSERT_TRUE(PressButton(box, IDYES));
-  ASSERT_TRUE(WaitForWindow(app.pid, "OrdalixWindow", timeoutMs)) << "no progress dialog";
+  ASSERT_TRUE(WaitForWindow(app.pid, TkWindowClass, timeoutMs)) << "no progress dialog";
   HWND result = nullptr;
   for (DWORD waited = 0; !result && waited < 30000; waited += 20) {
     std::vector<HWND> boxes = BoxesCaptioned(app.pid, appTitle);

@@ -4,6 +4,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,67 +15,24 @@ namespace {
 
 const DWORD timeoutMs = 10000;
 const std::string appTitle = std::string(productName) + " " + productVersion;
-const char windowClass[] = "OrdalixWindow";
-
 // A run of the test build whose helpers are the stand-in that sleeps helperMs, so that it lasts
-// as long as the test needs. 1 GB of memory: two helpers.
-struct CleaningRun {
-  AppProcess app;
-  HWND backdrop = nullptr;
-  HWND dialog = nullptr;
-  std::vector<HANDLE> helpers;
-
-  ~CleaningRun() {
-    for (HANDLE h : helpers) CloseHandle(h);
-    KillProcessesNamed(L"Vesk.exe");
-  }
-};
-
-void StartRun(CleaningRun& run, const wchar_t* name, unsigned helperMs,
-              std::vector<std::pair<std::string, std::string>> env = {}) {
+// as long as the test needs: up to the question, in a fresh folder.
+bool StartStandInToQuestion(CleaningRun& run, const wchar_t* name, unsigned helperMs,
+                            Env env = {}) {
   std::wstring folder = StageFolder(name, true);
-  ASSERT_TRUE(CopyFileW(BuildTreePath(ORDALIX_STAND_IN_HELPER).c_str(),
-                        (folder + L"\\Vesk.exe").c_str(), FALSE));
-  env.push_back({"ORDALIX_TEST_TOTAL_PHYS", "1073741824"});
   env.push_back({"ORDALIX_CHILD_SLEEP_MS", std::to_string(helperMs)});
-  run.app = StartApp(AppExePath(folder, true), L"", env);
-  ASSERT_TRUE(run.app);
-  HWND question = WaitForMessageBox(run.app.pid, timeoutMs);
-  ASSERT_TRUE(question);
-  ASSERT_TRUE(PressButton(question, IDYES));
-  for (DWORD waited = 0; waited < timeoutMs && !(run.backdrop && run.dialog);
-       waited += 20, Sleep(20)) {
-    for (HWND window : TopLevelWindows(run.app.pid)) {
-      if (ClassOf(window) != windowClass) continue;
-      (OwnerOf(window) ? run.dialog : run.backdrop) = window;
-    }
-  }
-  ASSERT_TRUE(run.backdrop && run.dialog) << "no dialog over a backdrop";
-  for (DWORD waited = 0; waited < timeoutMs && run.helpers.size() < 2; waited += 20, Sleep(20)) {
-    std::vector<DWORD> pids = ProcessIdsNamed(L"Vesk.exe");
-    if (pids.size() < 2) continue;
-    for (DWORD pid : pids) run.helpers.push_back(OpenForExitCode(pid));
-  }
-  ASSERT_EQ(run.helpers.size(), 2u) << "the helpers did not start";
+  return UseHelper(folder, ORDALIX_STAND_IN_HELPER) && StartToQuestion(run, folder, env, timeoutMs);
 }
 
-DWORD ExitCodeOf(HANDLE process, DWORD timeoutMs) {
-  WaitForSingleObject(process, timeoutMs);
-  DWORD code = 0;
-  GetExitCodeProcess(process, &code);
-  return code;
+// The same answered Yes: two helpers, the dialog up.
+bool StartStandInRun(CleaningRun& run, const wchar_t* name, unsigned helperMs, Env env = {}) {
+  return StartStandInToQuestion(run, name, helperMs, env) && AnswerYes(run, timeoutMs) &&
+         WaitForRunWindows(run, timeoutMs) && WaitForHelpers(run, 2, timeoutMs);
 }
 
 const ControlInfo* Control(const std::vector<ControlInfo>& controls, int id) {
   for (const ControlInfo& c : controls)
     if (c.id == id) return &c;
-  return nullptr;
-}
-
-// Windows made by Windows itself while the program runs, such as an IME window, are no boxes.
-HWND MessageBoxOf(DWORD pid) {
-  for (HWND window : TopLevelWindows(pid))
-    if (ClassOf(window) == "#32770") return window;
   return nullptr;
 }
 
@@ -86,9 +44,9 @@ TEST(ProgressDialog, FramedDialogOverTheBackdropThenTheResult) {
   CleaningRun run;
   // Memory in use: 512 MB before, 511 MB after (the queries of the checks, snapshotBefore, the
   // worker and snapshotAfter).
-  StartRun(run, L"dialog_layout", 4000,
-           {{"ORDALIX_TEST_AVAIL_PHYS", "536870912,536870912,536870912,537919488"}});
-  if (HasFatalFailure()) return;
+  ASSERT_TRUE(
+      StartStandInRun(run, L"dialog_layout", 4000,
+                      {{"ORDALIX_TEST_AVAIL_PHYS", "536870912,536870912,536870912,537919488"}}));
   Sleep(300);  // painted
   SaveScreenshot(L"progress_dialog.png");
 
@@ -158,12 +116,10 @@ TEST(ProgressDialog, FramedDialogOverTheBackdropThenTheResult) {
     PostMessageW(gadget, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
   }
   Sleep(300);
-  EXPECT_EQ(MessageBoxOf(run.app.pid), (HWND)0);
+  EXPECT_EQ(WaitForMessageBox(run.app.pid, 0), (HWND)0);
 
   // Completion: the result box is all that shows.
-  HWND result = nullptr;
-  for (DWORD waited = 0; !result && waited < 3 * timeoutMs; waited += 20, Sleep(20))
-    result = MessageBoxOf(run.app.pid);
+  HWND result = WaitForMessageBox(run.app.pid, 3 * timeoutMs);
   ASSERT_TRUE(result) << "no result";
   MessageBoxInfo box = DescribeMessageBox(result);
   EXPECT_EQ(box.caption, appTitle);
@@ -188,8 +144,7 @@ TEST(ProgressDialog, FramedDialogOverTheBackdropThenTheResult) {
 
 TEST(ProgressDialog, CancelAnsweredNoGoesOnAndYesEndsHelpersAndProgram) {
   CleaningRun run;
-  StartRun(run, L"dialog_cancel", 60000);
-  if (HasFatalFailure()) return;
+  ASSERT_TRUE(StartStandInRun(run, L"dialog_cancel", 60000));
   for (int answer : {IDNO, IDYES}) {
     SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
     ASSERT_TRUE(PressButton(run.dialog, 8));
@@ -206,7 +161,7 @@ TEST(ProgressDialog, CancelAnsweredNoGoesOnAndYesEndsHelpersAndProgram) {
     ASSERT_TRUE(WaitUntilGone(question, timeoutMs));
     Sleep(200);
     EXPECT_TRUE(IsWindowVisible(run.dialog));
-    EXPECT_EQ(MessageBoxOf(run.app.pid), (HWND)0);
+    EXPECT_EQ(WaitForMessageBox(run.app.pid, 0), (HWND)0);
     for (HANDLE helper : run.helpers) EXPECT_EQ(ExitCodeOf(helper, 0), STILL_ACTIVE);
   }
   // Yes: no result box holds the program up, and every helper was terminated.
@@ -218,8 +173,7 @@ TEST(ProgressDialog, CloseEventEndsTheProgramAtOnceWhileHelpersRunOn) {
   for (int window : {1, 0}) {
     SCOPED_TRACE("WM_CLOSE to window " + std::to_string(window));
     CleaningRun run;
-    StartRun(run, L"dialog_close", 3000);
-    if (HasFatalFailure()) return;
+    ASSERT_TRUE(StartStandInRun(run, L"dialog_close", 3000));
     PostMessageW(window ? run.dialog : run.backdrop, WM_CLOSE, 0, 0);
     EXPECT_EQ(WaitForExit(run.app, 1000), 0u);
     for (HANDLE helper : run.helpers) EXPECT_EQ(ExitCodeOf(helper, 0), STILL_ACTIVE);
@@ -232,8 +186,7 @@ TEST(ProgressDialog, RunThatEndsWhileTheCancelQuestionIsOpen) {
   for (int answer : {IDNO, IDYES}) {
     SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
     CleaningRun run;
-    StartRun(run, L"dialog_cancel_late", 500);
-    if (HasFatalFailure()) return;
+    ASSERT_TRUE(StartStandInRun(run, L"dialog_cancel_late", 500));
     ASSERT_TRUE(PressButton(run.dialog, 8));
     HWND question = WaitForMessageBox(run.app.pid, timeoutMs);
     ASSERT_TRUE(question);
@@ -251,6 +204,81 @@ TEST(ProgressDialog, RunThatEndsWhileTheCancelQuestionIsOpen) {
     EXPECT_EQ(MessageBoxText(result).substr(0, 31), "Der Vorgang wurde abgeschlossen");
     EXPECT_FALSE(IsWindow(run.dialog));
     ASSERT_TRUE(PressButton(result, IDOK));
+    EXPECT_EQ(WaitForExit(run.app, timeoutMs), 0u);
+  }
+}
+
+namespace {
+
+// Every file and folder under root with its size and time of last writing.
+void ListFolder(const std::wstring& root, std::vector<std::wstring>& listing) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((root + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    std::wstring name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    listing.push_back(root + L"\\" + name + L" " + std::to_wstring(found.nFileSizeLow) + L" " +
+                      std::to_wstring(found.ftLastWriteTime.dwLowDateTime));
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ListFolder(root + L"\\" + name, listing);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}
+
+}  // namespace
+
+// Started again while it asks and while it runs: the second start shows nothing, brings the
+// first one's window to the front, writes nothing and ends with 0, and the first goes on.
+TEST(SecondStart, ShowsNothingAndBringsTheRunningOneToTheFront) {
+  for (bool running : {false, true}) {
+    SCOPED_TRACE(running ? "while it runs" : "while it asks");
+    CleaningRun run;
+    if (running)
+      ASSERT_TRUE(StartStandInRun(run, L"second_start_run", 60000));
+    else
+      ASSERT_TRUE(StartStandInToQuestion(run, L"second_start_ask", 60000));
+    HWND front = running ? run.dialog : run.question;
+    // As a set: bringing the dialog to the front may put it above the backdrop again.
+    std::vector<HWND> firstWindows = TopLevelWindows(run.app.pid);
+    std::sort(firstWindows.begin(), firstWindows.end());
+
+    // A window of our own in front, as the user's desktop would be.
+    HWND ours = CreateWindowExW(0, L"Static", L"elsewhere", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100,
+                                0, 0, 0, 0);
+    ASSERT_TRUE(ours);
+    SetForegroundWindow(ours);
+    ASSERT_EQ(GetForegroundWindow(), ours);
+    std::vector<std::wstring> filesBefore;
+    ListFolder(run.folder, filesBefore);
+
+    AppProcess second = StartApp(AppExePath(run.folder, true), L"", run.env);
+    ASSERT_TRUE(second);
+    bool shown = false;
+    DWORD start = GetTickCount();
+    while (WaitForSingleObject(second.process, 5) == WAIT_TIMEOUT &&
+           GetTickCount() - start < timeoutMs)
+      shown = shown || !TopLevelWindows(second.pid).empty();
+    EXPECT_FALSE(shown) << "the second start shows a window";
+    EXPECT_EQ(WaitForExit(second, timeoutMs), 0u);
+    EXPECT_TRUE(WaitForForeground(front, timeoutMs)) << "in front: " << GetForegroundWindow();
+    DestroyWindow(ours);
+
+    std::vector<std::wstring> filesAfter;
+    ListFolder(run.folder, filesAfter);
+    EXPECT_EQ(filesAfter, filesBefore);
+    std::vector<HWND> windowsAfter = TopLevelWindows(run.app.pid);
+    std::sort(windowsAfter.begin(), windowsAfter.end());
+    EXPECT_EQ(windowsAfter, firstWindows);
+    EXPECT_EQ(ProcessIdsNamed(L"Vesk.exe").size(), running ? 2u : 0u);
+    // The first one still answers as before.
+    if (!running) {
+      ASSERT_TRUE(PressButton(run.question, IDNO));
+    } else {
+      ASSERT_TRUE(PressButton(run.dialog, 8));
+      HWND question = WaitForMessageBox(run.app.pid, timeoutMs);
+      ASSERT_TRUE(question);
+      ASSERT_TRUE(PressButton(question, IDYES));
+    }
     EXPECT_EQ(WaitForExit(run.app, timeoutMs), 0u);
   }
 }

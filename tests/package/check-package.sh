@@ -5,7 +5,7 @@
 set -euo pipefail
 build=$1
 objdump=i686-w64-mingw32-objdump
-allowed='^(KERNEL32|USER32|GDI32|COMCTL32|MSIMG32|msvcrt|ADVAPI32|SHELL32|ole32)\.dll$'
+allowed='^(KERNEL32|USER32|GDI32|COMCTL32|msvcrt|ADVAPI32|SHELL32|ole32)\.dll$'
 fail=0
 for exe in "$build/Ordalix/Ordalix.exe" "$build/Ordalix/Vesk.exe"; do
   name=$(basename "$exe")
@@ -15,10 +15,12 @@ for exe in "$build/Ordalix/Ordalix.exe" "$build/Ordalix/Vesk.exe"; do
   while read -r dll; do
     if ! grep -Eqi "$allowed" <<<"$dll"; then echo "$name imports $dll"; fail=1; fi
   done < <(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers")
+  # The test build's wing (testbuild/) is linked into OrdalixTest.exe only.
+  if grep -q 'ORDALIX_TEST_' "$exe"; then echo "$name holds the test build's parts"; fail=1; fi
   echo "$name: $(stat -c %s "$exe") bytes, imports $(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | sort -u | tr '\n' ' ')"
 done
 
-(cd "$build" && cpack -G ZIP >/dev/null)
+cmake --build "$build" --target zip >/dev/null
 zip=$(ls "$build"/Ordalix-*-win32.zip | head -n 1)
 listing=$(cmake -E tar tf "$zip")
 top=$(basename "$zip" .zip)

@@ -1,4 +1,4 @@
-#include "frontend/test_figures.h"
+#include "testbuild/test_figures.h"
 
 #include <gtest/gtest.h>
 

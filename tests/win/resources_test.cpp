@@ -1,20 +1,25 @@
-// The programs as shipped carry one 32 x 32 icon at 32 bits per pixel each (not the same one)
-// and the manifest that asks for version 6 of the common controls.
+// The programs as shipped carry one 32 x 32 icon at 32 bits per pixel each (not the same one),
+// the manifest that asks for version 6 of the common controls, and the version details that
+// Explorer shows.
 #include <windows.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "frontend/texts.h"
+#include "tests/e2e/driver.h"  // BuildTreePath
+
 namespace {
+
+std::string StagedPath(const char* name) {
+  return Narrow(BuildTreePath((std::string(ORDALIX_STAGE_DIR) + "/" + name).c_str()));
+}
 
 struct Module {
   HMODULE handle;
   explicit Module(const char* name) {
-    std::string path = std::string(ORDALIX_STAGE_DIR) + "/" + name;
-    for (char& c : path)
-      if (c == '/') c = '\\';
-    handle = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    handle = LoadLibraryExA(StagedPath(name).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   }
   ~Module() {
     if (handle) FreeLibrary(handle);
@@ -73,10 +78,63 @@ TEST_P(Resources, OneIcon32x32At32Bits) {
   EXPECT_EQ(header->biBitCount, 32);
 }
 
+// A value of the German (Windows-1252) string table, as Windows-1252; empty when missing.
+std::string VersionString(const std::vector<char>& info, const wchar_t* name) {
+  wchar_t* value = nullptr;
+  UINT length = 0;
+  std::wstring path = std::wstring(L"\\StringFileInfo\\040704E4\\") + name;
+  if (!VerQueryValueW(info.data(), path.c_str(), reinterpret_cast<void**>(&value), &length) ||
+      length == 0)
+    return {};
+  char text[512] = {};
+  WideCharToMultiByte(1252, 0, value, -1, text, sizeof(text) - 1, nullptr, nullptr);
+  return text;
+}
+
+std::vector<char> VersionInfo(const char* program) {
+  std::string path = StagedPath(program);
+  DWORD size = GetFileVersionInfoSizeA(path.c_str(), nullptr);
+  std::vector<char> info(size);
+  if (size == 0 || !GetFileVersionInfoA(path.c_str(), 0, size, info.data())) info.clear();
+  return info;
+}
+
+// Version 1.0.1 and the product name as the boxes' caption shows them, the information box's
+// rights notice, and a description of the program.
+TEST_P(Resources, VersionDetailsAgreeWithTheProgram) {
+  std::vector<char> info = VersionInfo(GetParam());
+  ASSERT_FALSE(info.empty()) << "no version resource";
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+  EXPECT_EQ(fixed->dwFileVersionMS, MAKELONG(0, 1));
+  EXPECT_EQ(fixed->dwFileVersionLS, MAKELONG(0, 1));
+  EXPECT_EQ(fixed->dwProductVersionMS, MAKELONG(0, 1));
+  EXPECT_EQ(fixed->dwProductVersionLS, MAKELONG(0, 1));
+
+  std::string appTitle = std::string(productName) + " " + productVersion;
+  EXPECT_EQ(VersionString(info, L"ProductName") + " " + VersionString(info, L"ProductVersion"),
+            appTitle);
+  EXPECT_EQ(VersionString(info, L"FileVersion"), productVersion);
+  std::string block = productInfoBlock;
+  size_t rights = block.find('\xA9');
+  ASSERT_NE(rights, std::string::npos);
+  EXPECT_EQ(VersionString(info, L"LegalCopyright"),
+            block.substr(rights, block.find('\r', rights) - rights));
+  std::string exe = GetParam();
+  EXPECT_EQ(VersionString(info, L"OriginalFilename"), exe);
+  EXPECT_NE(VersionString(info, L"FileDescription"), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, Resources, testing::Values("Ordalix.exe", "Vesk.exe"),
                          [](const testing::TestParamInfo<const char*>& info) {
                            return info.index == 0 ? std::string("Ordalix") : std::string("Vesk");
                          });
+
+TEST(Resources, TheTwoDescriptionsDiffer) {
+  EXPECT_NE(VersionString(VersionInfo("Ordalix.exe"), L"FileDescription"),
+            VersionString(VersionInfo("Vesk.exe"), L"FileDescription"));
+}
 
 TEST(Resources, TheTwoIconsDiffer) {
   Module ordalix("Ordalix.exe"), vesk("Vesk.exe");

@@ -1,5 +1,8 @@
 // The worker with real child processes: sleeper.exe stands in for the helper, so each test
-// chooses how long every helper of the plan runs, or which start fails.
+// chooses how long every helper of the plan runs, or which start fails. This program links its
+// own QueryMemory and StartHelper in place of the product's (frontend/memory_query.cpp,
+// frontend/helper_start.cpp): the worker takes the units a test chooses and starts through the
+// starter it chooses.
 #include <windows.h>
 #include <gtest/gtest.h>
 
@@ -21,8 +24,6 @@ HANDLE firstStartEntered;  // set while the first start is under way
 HANDLE stopAnnounced;      // set by a test just before it calls StopWorker
 
 std::vector<HANDLE> unwaitable;  // full handles behind the ones UnwaitableStarter gives out
-
-int32_t ChosenUnits() { return chosenUnits; }
 
 HANDLE SleeperStarter(const char* parameter) {
   size_t index = startedParameters.size();
@@ -52,6 +53,21 @@ HANDLE UnwaitableStarter(const char*) {
   return limited;
 }
 
+HANDLE (*starter)(const char* parameter) = SleeperStarter;
+
+}  // namespace
+
+MEMORYSTATUSEX QueryMemory() {
+  MEMORYSTATUSEX status = {};
+  status.dwLength = sizeof(status);
+  status.ullTotalPhys = uint64_t(chosenUnits) << 27;  // 128 MB units
+  return status;
+}
+
+HANDLE StartHelper(const char* parameter) { return starter(parameter); }
+
+namespace {
+
 class Worker : public testing::Test {
  protected:
   void SetUp() override {
@@ -60,8 +76,7 @@ class Worker : public testing::Test {
     startCount = 0;
     startedParameters.clear();
     sleepMsByStart.clear();
-    workerSizeUnits = ChosenUnits;
-    helperStarter = SleeperStarter;
+    starter = SleeperStarter;
   }
   void TearDown() override {
     StopWorker(thread);  // a worker that failed a test must not outlive it
@@ -77,8 +92,6 @@ class Worker : public testing::Test {
       CloseHandle(process);
     }
     unwaitable.clear();
-    workerSizeUnits = SizeUnitsFromMemory;
-    helperStarter = StartHelper;
   }
   // Runs the worker to its end (at most 20 s), checking that no helper still runs once
   // workerDone is 1.
@@ -127,7 +140,7 @@ TEST_F(Worker, StartsThePlanIntoSlotsInOrderAndWaitsForAll) {
     for (int slot = 1; slot <= helperSlotCount; slot++) {
       EXPECT_EQ(helperSlot[slot] != 0, slot <= int(c.parameters.size())) << "slot " << slot;
       if (helperSlot[slot]) {
-        EXPECT_EQ(ExitCodeAfter(helperSlot[slot], 0), 0u) << "slot " << slot;
+        EXPECT_EQ(ExitCodeOf(helperSlot[slot], 0), 0u) << "slot " << slot;
       }
     }
     TearDown();
@@ -157,7 +170,7 @@ TEST_F(Worker, FailedOrUnqueryableStartsAreSkipped) {
 
   // A start that reports success with a handle that cannot be waited on counts as ended.
   SetUp();
-  helperStarter = UnwaitableStarter;
+  starter = UnwaitableStarter;
   RunToEnd(7);
   EXPECT_EQ(workerDone, 1);
   EXPECT_EQ(FilledSlots(), 2);
@@ -177,9 +190,9 @@ TEST_F(Worker, CancelDuringTheWaitEndsEveryRunningHelper) {
   StopWorker(thread);
   EXPECT_FALSE(TkThreadRunning(thread));
   EndAllHelpers();
-  EXPECT_EQ(ExitCodeAfter(helperSlot[1], 5000), 0xFFFFFFFFu);
-  EXPECT_EQ(ExitCodeAfter(helperSlot[2], 5000), 0u);  // had ended by itself; stays ended
-  EXPECT_EQ(ExitCodeAfter(helperSlot[3], 5000), 0xFFFFFFFFu);
+  EXPECT_EQ(ExitCodeOf(helperSlot[1], 5000), 0xFFFFFFFFu);
+  EXPECT_EQ(ExitCodeOf(helperSlot[2], 5000), 0u);  // had ended by itself; stays ended
+  EXPECT_EQ(ExitCodeOf(helperSlot[3], 5000), 0xFFFFFFFFu);
   EXPECT_EQ(workerDone, 0);
   EXPECT_EQ(startCount, 3);
 }
@@ -187,7 +200,7 @@ TEST_F(Worker, CancelDuringTheWaitEndsEveryRunningHelper) {
 TEST_F(Worker, CancelDuringTheStartsStartsNoMore) {
   firstStartEntered = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   stopAnnounced = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  helperStarter = StarterHeldUntilStop;
+  starter = StarterHeldUntilStop;
   sleepMsByStart = {10000, 10000, 10000};
   chosenUnits = 9;
   thread = StartWorker();
@@ -197,7 +210,7 @@ TEST_F(Worker, CancelDuringTheStartsStartsNoMore) {
   EndAllHelpers();
   EXPECT_EQ(startCount, 1);
   EXPECT_EQ(FilledSlots(), 1);
-  EXPECT_EQ(ExitCodeAfter(helperSlot[1], 5000), 0xFFFFFFFFu);
+  EXPECT_EQ(ExitCodeOf(helperSlot[1], 5000), 0xFFFFFFFFu);
   EXPECT_EQ(workerDone, 0);
   CloseHandle(firstStartEntered);
   CloseHandle(stopAnnounced);
@@ -210,54 +223,15 @@ TEST_F(Worker, CancelAfterTheEndLeavesEverythingAsItWas) {
   StopWorker(0);  // the worker could not be made
   EndAllHelpers();
   EXPECT_EQ(workerDone, 1);
-  EXPECT_EQ(ExitCodeAfter(helperSlot[1], 0), 0u);
-  EXPECT_EQ(ExitCodeAfter(helperSlot[2], 0), 0u);
+  EXPECT_EQ(ExitCodeOf(helperSlot[1], 0), 0u);
+  EXPECT_EQ(ExitCodeOf(helperSlot[2], 0), 0u);
 }
 
 TEST_F(Worker, EndAllHelpersVisitsEveryFilledSlot) {
   const int filled[] = {1, 3, 16};
   for (int slot : filled) helperSlot[slot] = StartSleeper(10000);
   EndAllHelpers();
-  for (int slot : filled) EXPECT_EQ(ExitCodeAfter(helperSlot[slot], 5000), 0xFFFFFFFFu) << slot;
+  for (int slot : filled) EXPECT_EQ(ExitCodeOf(helperSlot[slot], 5000), 0xFFFFFFFFu) << slot;
 }
 
-// The real starter: Vesk.exe (here a stand-in that records how it was started) is found next to
-// the program, whatever the current directory, and runs in the current directory.
-TEST(StartHelper, QuotedNameOneSpaceAndTheParameter) {
-  wchar_t tempFolder[MAX_PATH];
-  GetTempPathW(MAX_PATH, tempFolder);
-  std::wstring workFolder = std::wstring(tempFolder) + L"ordalix_start_helper";
-  CreateDirectoryW(workFolder.c_str(), nullptr);
-  std::wstring record = workFolder + L"\\record.txt";
-  wchar_t oldFolder[MAX_PATH];
-  GetCurrentDirectoryW(MAX_PATH, oldFolder);
-  SetCurrentDirectoryW(workFolder.c_str());
-  SetEnvironmentVariableW(L"ORDALIX_CHILD_RECORD", record.c_str());
-
-  for (const char* parameter : {"/128", "/256", "/512"}) {
-    DeleteFileW(record.c_str());
-    HANDLE helper = StartHelper(parameter);
-    ASSERT_TRUE(helper) << parameter;
-    EXPECT_EQ(ExitCodeAfter(helper, 10000), 0u);
-    CloseHandle(helper);
-
-    char text[1024] = {};
-    DWORD read = 0;
-    HANDLE file = CreateFileW(record.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE) << parameter;
-    ReadFile(file, text, sizeof(text) - 1, &read, nullptr);
-    CloseHandle(file);
-    std::string lines(text, read);
-    std::string expected = std::string("\"Vesk.exe\" ") + parameter + "\n";
-    EXPECT_EQ(lines.substr(0, lines.find('\n') + 1), expected);
-    char folder[MAX_PATH];
-    GetCurrentDirectoryA(MAX_PATH, folder);
-    EXPECT_STRCASEEQ(lines.substr(lines.find('\n') + 1).c_str(), folder);
-  }
-
-  SetEnvironmentVariableW(L"ORDALIX_CHILD_RECORD", nullptr);
-  SetCurrentDirectoryW(oldFolder);
-  DeleteFileW(record.c_str());
-  RemoveDirectoryW(workFolder.c_str());
-}
 }  // namespace

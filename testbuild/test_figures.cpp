@@ -1,4 +1,4 @@
-#include "frontend/test_figures.h"
+#include "testbuild/test_figures.h"
 
 static bool ParseDecimal(const char* begin, const char* end, uint64_t* value) {
   if (begin == end) return false;

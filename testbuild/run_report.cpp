@@ -1,0 +1,45 @@
+// The test build's report of the run: one line per point, e.g.
+//   query2 gdi 41 user 23 images 11111 view 1
+// Tested on Wine 8: GetGuiResources always gives 0 there, so the line also says, image by image
+// and for gadget 1, whether the bitmap or window still exists. A handle seen once is kept, so
+// that a freed image still counts as alive if its bitmap was not really deleted.
+#include "testbuild/run_report.h"
+
+#include <stdio.h>
+
+#include "frontend/ordalix.h"
+#include "toolkit/toolkit.h"
+
+namespace {
+
+HBITMAP imageSeen[6];  // 1..5
+HWND viewSeen;
+SRWLOCK reportLock = SRWLOCK_INIT;  // the worker thread reports too
+
+}  // namespace
+
+void ReportRunPoint(const char* point) {
+  char reportPath[MAX_PATH * 4];
+  DWORD length = GetEnvironmentVariableA("ORDALIX_TEST_REPORT", reportPath, sizeof(reportPath));
+  if (length == 0 || length >= sizeof(reportPath)) return;
+  AcquireSRWLockExclusive(&reportLock);
+  char images[6] = {};
+  for (int n = 1; n <= 5; n++) {
+    if (HBITMAP now = TkImageHandle(n)) imageSeen[n] = now;
+    images[n - 1] = imageSeen[n] && GetObjectType(imageSeen[n]) == OBJ_BITMAP ? '1' : '0';
+  }
+  if (HWND now = TkGadgetHandle(BackdropView)) viewSeen = now;
+  char line[160];
+  int lineLength = snprintf(line, sizeof(line), "%s gdi %lu user %lu images %s view %d\n", point,
+                            GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS),
+                            GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), images,
+                            viewSeen && IsWindow(viewSeen) ? 1 : 0);
+  HANDLE file = CreateFileA(reportPath, FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    DWORD written;
+    WriteFile(file, line, (DWORD)lineLength, &written, nullptr);
+    CloseHandle(file);
+  }
+  ReleaseSRWLockExclusive(&reportLock);
+}

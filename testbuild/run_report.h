@@ -1,0 +1,7 @@
+// The test build's report of the run, for the tests: with ORDALIX_TEST_REPORT set, one line per
+// point is appended to that file. Without it nothing is written.
+#pragma once
+
+// Appends "<point> gdi N user N images 11111 view 1": the process's GDI and USER object counts
+// and which of images 1 to 5 and gadget 1 still exist. Safe on any thread of the program.
+void ReportRunPoint(const char* point);

@@ -1,0 +1,123 @@
+// DLLs planted beside the programs, under the names of system DLLs that are no KnownDLLs, with
+// Wine told to prefer them as Windows would (native before builtin): a whole run loads none.
+// Tested on Wine 8: a WINEDLLOVERRIDES that a Wine process puts into its child's environment is
+// not honoured by the child; Wine's per-program overrides in the registry are.
+#include <windows.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/driver.h"
+#include "toolkit/toolkit.h"
+
+namespace {
+
+const DWORD timeoutMs = 15000;
+const wchar_t* const plantedNames[] = {L"msimg32.dll", L"uxtheme.dll", L"dwmapi.dll"};
+const wchar_t* const programNames[] = {L"Ordalix.exe", L"OrdalixTest.exe", L"Vesk.exe",
+                                       L"loads_by_name.exe"};
+
+// HKCU\Software\Wine\AppDefaults\<program>\DllOverrides: the planted names native first, for
+// the programs of these tests only; taken out again when the test ends.
+struct PreferPlanted {
+  PreferPlanted() {
+    for (const wchar_t* program : programNames) {
+      HKEY key;
+      if (RegCreateKeyExW(HKEY_CURRENT_USER, KeyOf(program).c_str(), 0, nullptr, 0, KEY_SET_VALUE,
+                          nullptr, &key, nullptr) != ERROR_SUCCESS) {
+        ADD_FAILURE() << "cannot set Wine's DLL overrides";
+        continue;
+      }
+      for (const wchar_t* dll : plantedNames) {
+        std::wstring name(dll, wcslen(dll) - 4);  // without ".dll"
+        static const wchar_t order[] = L"native,builtin";
+        RegSetValueExW(key, name.c_str(), 0, REG_SZ, (const BYTE*)order, sizeof(order));
+      }
+      RegCloseKey(key);
+    }
+  }
+  ~PreferPlanted() {
+    for (const wchar_t* program : programNames)
+      RegDeleteTreeW(HKEY_CURRENT_USER,
+                     (L"Software\\Wine\\AppDefaults\\" + std::wstring(program)).c_str());
+  }
+  static std::wstring KeyOf(const wchar_t* program) {
+    return L"Software\\Wine\\AppDefaults\\" + std::wstring(program) + L"\\DllOverrides";
+  }
+};
+
+void Plant(const std::wstring& folder) {
+  for (const wchar_t* name : plantedNames)
+    ASSERT_TRUE(CopyFileW(BuildTreePath(ORDALIX_PLANTED_DLL).c_str(),
+                          (folder + L"\\" + name).c_str(), FALSE));
+}
+
+bool WasLoaded(const std::wstring& folder, const wchar_t* name) {
+  return GetFileAttributesW((folder + L"\\" + name + L".loaded").c_str()) !=
+         INVALID_FILE_ATTRIBUTES;
+}
+
+}  // namespace
+
+// The control: where nothing limits the search, each planted DLL is found beside the program
+// and leaves its trace. Without it the test below could pass with the plants simply ignored.
+TEST(PlantedDlls, ArePreferredWhereNothingLimitsTheSearch) {
+  PreferPlanted prefer;
+  std::wstring folder = EmptyFolder(L"dll_control");
+  Plant(folder);
+  if (HasFatalFailure()) return;
+  std::wstring exe = folder + L"\\loads_by_name.exe";
+  ASSERT_TRUE(CopyFileW(BuildTreePath(ORDALIX_LOADS_BY_NAME).c_str(), exe.c_str(), FALSE));
+  for (const wchar_t* name : plantedNames) {
+    AppProcess control = StartCommandLine(exe, L"\"" + exe + L"\" " + name);
+    ASSERT_TRUE(control);
+    EXPECT_EQ(WaitForExit(control, timeoutMs), 0u) << std::string(name, name + wcslen(name));
+    EXPECT_TRUE(WasLoaded(folder, name))
+        << "no trace of " << std::string(name, name + wcslen(name));
+  }
+}
+
+class PlantedDllsInAWholeRun : public testing::TestWithParam<bool> {};
+
+// Yes, the dialog over the backdrop, the result box, OK; the test build with 128 MB, so that one
+// real Vesk.exe /128 runs from the same folder.
+TEST_P(PlantedDllsInAWholeRun, AreNeverLoaded) {
+  bool testBuild = GetParam();
+  PreferPlanted prefer;
+  std::wstring folder = StageFolder(testBuild ? L"dll_run_test" : L"dll_run", testBuild);
+  Plant(folder);
+  if (HasFatalFailure()) return;
+  std::vector<std::pair<std::string, std::string>> env;
+  if (testBuild) env.push_back({"ORDALIX_TEST_TOTAL_PHYS", "134217728"});
+  AppProcess app = StartApp(AppExePath(folder, testBuild), L"", env);
+  ASSERT_TRUE(app);
+  HWND question = WaitForMessageBox(app.pid, timeoutMs);
+  ASSERT_TRUE(question) << "no confirmation box; exit code " << WaitForExit(app, 0);
+  ASSERT_TRUE(PressButton(question, IDYES));
+  HWND dialog = WaitForWindow(app.pid, TkWindowClass, timeoutMs);
+  ASSERT_TRUE(dialog) << "no progress dialog";
+  if (testBuild) {
+    bool helperSeen = false;
+    for (DWORD waited = 0; waited < timeoutMs && !helperSeen; waited += 20, Sleep(20))
+      helperSeen = !ProcessIdsNamed(L"Vesk.exe").empty();
+    EXPECT_TRUE(helperSeen) << "no helper started";
+  }
+  HWND result = nullptr;
+  for (DWORD waited = 0; waited < timeoutMs && !result; waited += 20, Sleep(20)) {
+    HWND box = WaitForMessageBox(app.pid, 0);
+    if (box && box != question) result = box;
+  }
+  ASSERT_TRUE(result) << "no result box";
+  ASSERT_TRUE(PressButton(result, IDOK));
+  EXPECT_EQ(WaitForExit(app, timeoutMs), 0u);
+  for (const wchar_t* name : plantedNames)
+    EXPECT_FALSE(WasLoaded(folder, name))
+        << std::string(name, name + wcslen(name)) << " was loaded";
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, PlantedDllsInAWholeRun, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? std::string("TestBuildWithRealHelper")
+                                             : std::string("Shipped");
+                         });

@@ -1,0 +1,48 @@
+// Every DLL that the program or Windows' own DLLs load by name later on comes from the system
+// folder, never from the program's folder: a user who runs the program from Downloads may have a
+// planted uxtheme.dll or dwmapi.dll lying beside it (comctl32 and user32 load those by name when
+// the first themed window or box is made). The programs import only KnownDLLs; comctl32 is
+// loaded at run time (common_controls.cpp), from WinSxS as the manifest asks.
+#include <windows.h>
+
+#include "toolkit/toolkit.h"
+
+namespace {
+
+template <typename Function>
+Function KernelCall(const char* name) {
+  return reinterpret_cast<Function>(
+      reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), name)));
+}
+
+// Windows' own DLLs load these by name once windows are drawn. Loaded now from the system folder
+// and kept, a later load by name finds them loaded, also where the search above does not hold:
+// Windows 7 without KB2533623, and delay-loads inside Wine 8's own DLLs (its uxtheme delay-loads
+// msimg32, its comctl32 uxtheme: both were taken from the program's folder, Tested on Wine 8).
+const wchar_t* const loadedByNameLater[] = {L"uxtheme.dll", L"dwmapi.dll", L"msimg32.dll"};
+
+void LoadFromSystemFolder(const wchar_t* name) {
+  wchar_t path[MAX_PATH + 16];
+  UINT length = GetSystemDirectoryW(path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return;
+  lstrcatW(path, L"\\");
+  lstrcatW(path, name);
+  LoadLibraryW(path);  // kept for the life of the process; missing on old systems is fine
+}
+
+}  // namespace
+
+void TkLoadDllsFromSystemOnly() {
+  // Windows 8 and later, and Windows 7 with KB2533623.
+  typedef BOOL(WINAPI * SetDefaultDirectories)(DWORD);
+  SetDefaultDirectories setDefaultDirectories =
+      KernelCall<SetDefaultDirectories>("SetDefaultDllDirectories");
+  if (!setDefaultDirectories || !setDefaultDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32)) {
+    // Windows 7 without that update: the program's folder cannot be taken out of the search
+    // there; an empty DLL directory at least takes out the current directory.
+    typedef BOOL(WINAPI * SetDirectory)(LPCWSTR);
+    SetDirectory setDirectory = KernelCall<SetDirectory>("SetDllDirectoryW");
+    if (setDirectory) setDirectory(L"");
+  }
+  for (const wchar_t* name : loadedByNameLater) LoadFromSystemFolder(name);
+}

@@ -7,15 +7,10 @@
 
 #include <algorithm>
 
+#include "bench/figures.h"
 #include "frontend/ordalix.h"
+#include "toolkit/dib.h"
 #include "toolkit/toolkit.h"
-
-static double NowMs() {
-  LARGE_INTEGER now, frequency;
-  QueryPerformanceCounter(&now);
-  QueryPerformanceFrequency(&frequency);
-  return double(now.QuadPart) * 1000.0 / double(frequency.QuadPart);
-}
 
 // 24-bit rows padded to four bytes, like the image; each pixel becomes the grey of
 // (red + green + blue) / 10.
@@ -35,13 +30,7 @@ struct Dib {
 };
 
 static Dib MakeDib(int width, int height) {
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  info.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO info = TkDibInfo(width, -height, 24);
   Dib dib = {0, 0};
   dib.bitmap = CreateDIBSection(0, &info, DIB_RGB_COLORS, (void**)&dib.bits, 0, 0);
   return dib;

@@ -6,14 +6,8 @@
 
 #include <algorithm>
 
+#include "bench/figures.h"
 #include "toolkit/toolkit.h"
-
-static double NowMs() {
-  LARGE_INTEGER now, frequency;
-  QueryPerformanceCounter(&now);
-  QueryPerformanceFrequency(&frequency);
-  return double(now.QuadPart) * 1000.0 / double(frequency.QuadPart);
-}
 
 static volatile LONG done;
 static volatile double doneAt;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/figures.h"
+
 static const size_t blockBytes = 536870912;
 static const double holdMs = 1000;
 
@@ -28,10 +30,6 @@ static int RunReference(bool claim) {
     free(block);
   }
   return 0;
-}
-
-static double Ms(FILETIME t) {
-  return (double(t.dwHighDateTime) * 4294967296.0 + t.dwLowDateTime) / 10000.0;
 }
 
 // Creation to exit of one child, as the system records them.
@@ -56,12 +54,7 @@ static double Run(const std::string& program, const std::string& commandLine) {
     fprintf(stderr, "%s ended with %lu\n", commandLine.c_str(), code);
     exit(1);
   }
-  return Ms(exited) - Ms(created);
-}
-
-static double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
+  return FileTimeMs(exited) - FileTimeMs(created);
 }
 
 int main(int argc, char** argv) {

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/figures.h"
 #include "frontend/ordalix.h"
+#include "tests/e2e/driver.h"  // BuildTreePath
 #include "toolkit/toolkit.h"
 
 // This program's own QueryMemory and StartHelper, linked in place of the product's: 64 units of
@@ -24,20 +26,8 @@ MEMORYSTATUSEX QueryMemory() {
 }
 
 HANDLE StartHelper(const char*) {
-  wchar_t path[TkPathChars];
-  TkPathNextToProgram("sleeper.exe", path, TkPathChars);
-  return TkRunProgram(path, "\"sleeper.exe\" 1000");
-}
-
-static double Ms(const FILETIME& t) {
-  return double((uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 10000.0;
-}
-
-static double NowMs() {
-  LARGE_INTEGER now, frequency;
-  QueryPerformanceCounter(&now);
-  QueryPerformanceFrequency(&frequency);
-  return double(now.QuadPart) * 1000.0 / double(frequency.QuadPart);
+  static const std::wstring sleeper = BuildTreePath(ORDALIX_SLEEPER);
+  return TkRunProgram(sleeper.c_str(), "\"sleeper.exe\" 1000");
 }
 
 static void ResetSlots() {
@@ -46,11 +36,6 @@ static void ResetSlots() {
     slot = 0;
   }
   workerDone = 0;
-}
-
-static double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 int main(int argc, char** argv) {
@@ -66,16 +51,17 @@ int main(int argc, char** argv) {
     // The main thread only waits meanwhile, so the process's processor time is the worker's
     // (Wine keeps no times for a thread other than the calling one).
     GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-    double cpuBefore = Ms(kernel) + Ms(user), wallBefore = NowMs();
+    double cpuBefore = FileTimeMs(kernel) + FileTimeMs(user), wallBefore = NowMs();
     TkWaitThread(thread);
     GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-    waitCpuShare.push_back((Ms(kernel) + Ms(user) - cpuBefore) / (NowMs() - wallBefore));
+    waitCpuShare.push_back((FileTimeMs(kernel) + FileTimeMs(user) - cpuBefore) /
+                           (NowMs() - wallBefore));
     for (int slot = 1; slot <= 16; slot++) {
       GetProcessTimes(helperSlot[slot], &created, &exited, &kernel, &user);
-      if (Ms(exited) > Ms(lastExit)) lastExit = exited;
+      if (FileTimeMs(exited) > FileTimeMs(lastExit)) lastExit = exited;
     }
     GetThreadTimes(thread, &created, &exited, &kernel, &user);
-    doneAfterLastExit.push_back(Ms(exited) - Ms(lastExit));
+    doneAfterLastExit.push_back(FileTimeMs(exited) - FileTimeMs(lastExit));
 
     ResetSlots();
     thread = StartWorker();

@@ -8,9 +8,8 @@
 // Found next to Ordalix.exe whatever the current directory is; the helper starts in the
 // current directory and sees exactly `"Vesk.exe" /512` as its command line.
 HANDLE StartHelper(const char* parameter) {
-  wchar_t path[TkPathChars];
-  TkPathNextToProgram("Vesk.exe", path, TkPathChars);
-  if (!path[0]) return 0;
+  std::wstring path = TkPathNextToProgram("Vesk.exe");
+  if (path.empty()) return 0;
   std::string commandLine = std::string("\"Vesk.exe\" ") + parameter;
-  return TkRunProgram(path, commandLine.c_str());
+  return TkRunProgram(path.c_str(), commandLine.c_str());
 }

@@ -2,21 +2,13 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "frontend/banners.h"
 #include "frontend/event_loop.h"
 #include "frontend/ordalix.h"
 #include "frontend/texts.h"
 #include "toolkit/toolkit.h"
 
 namespace {
-
-// The banner gadgets frame window 1. Images 2 to 5 hold Banner1, Banner3, Banner4 and Banner2,
-// in the order the start-up checks load them.
-struct BannerGadget {
-  int gadget;
-  int x, y;
-  int image;
-};
-const BannerGadget bannerGadgets[] = {{2, 0, 0, 2}, {3, 50, 0, 5}, {4, 450, 0, 3}, {5, 50, 350, 4}};
 
 PassEvent WaitForPassEvent() {
   switch (TkWaitEvent(10)) {
@@ -58,10 +50,13 @@ void OpenProgressDialog() {
   // is the one written here. The backdrop is not scaled: it is the screen's own pixels.
   if (TkOpenWindow(ProgressWindow, 0, 0, TkScaled(500), TkScaled(400), title.c_str(),
                    TkWindowBorderless | TkWindowCentredOnParent, TkWindowHandle(BackdropWindow))) {
-    for (const BannerGadget& banner : bannerGadgets) {
-      Box b = Scaled(banner.x, banner.y, TkImageWidth(banner.image), TkImageHeight(banner.image));
-      TkImageGadget(banner.gadget, b.x, b.y, 0, 0, TkImageHandle(banner.image));
-      TkStretchImageGadget(banner.gadget, b.width, b.height);
+    for (int gadget = 2; gadget < 2 + bannerCount; gadget++) {  // in number order
+      for (const Banner& banner : banners) {
+        if (banner.gadget != gadget) continue;
+        Box b = Scaled(banner.x, banner.y, TkImageWidth(banner.image), TkImageHeight(banner.image));
+        TkImageGadget(gadget, b.x, b.y, 0, 0, TkImageHandle(banner.image));
+        TkStretchImageGadget(gadget, b.width, b.height);
+      }
     }
     Box b = Scaled(60, 60, 380, 60);
     TkTextGadget(InfoText, b.x, b.y, b.width, b.height, infoText);
@@ -91,7 +86,7 @@ void FinishRun() {
   TkCloseWindow(ProgressWindow);
   // The banner gadgets draw opaque banners straight from the images, so these go only now that
   // window 1 is closed. Nothing is dispatched in between.
-  for (int image = 2; image <= 5; image++) TkFreeImage(image);
+  for (const Banner& banner : banners) TkFreeImage(banner.image);
   snapshotAfter = TakeSnapshot();
   TkMessageBox(AppTitle().c_str(), ResultText(snapshotBefore, snapshotAfter).c_str(),
                MB_OK | MB_ICONINFORMATION);

@@ -1,3 +1,4 @@
+#include "frontend/banners.h"
 #include "frontend/memory_stats.h"
 #include "frontend/ordalix.h"
 #include "frontend/texts.h"
@@ -19,18 +20,7 @@ void CheckMemory() {
 }
 
 void LoadBanners() {
-  // Image numbers and files do not run in step: image 5 holds Banner2.
-  static const struct {
-    int image;
-    const char* file;
-    const char* failedText;
-  } banners[] = {
-      {2, "Grafiken\\Banner1.png", banner1FailedText},
-      {3, "Grafiken\\Banner3.png", banner3FailedText},
-      {4, "Grafiken\\Banner4.png", banner4FailedText},
-      {5, "Grafiken\\Banner2.png", banner2FailedText},
-  };
-  for (const auto& banner : banners) {
+  for (const Banner& banner : banners) {
     if (!TkLoadImage(banner.image, banner.file)) FailStartUp(banner.failedText);
   }
 }

@@ -6,10 +6,16 @@ DEPS=${ORDALIX_DEPS:-$ROOT/build/deps}
 WIN_BUILD=$BUILD/win32
 NATIVE_BUILD=$BUILD/native
 
-export WINEARCH=win32
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-export WINEPREFIX=$BUILD/wineprefix
+# The environment of every Wine run here, given its prefix: 32-bit, quiet, and without Mono,
+# Gecko and the menu builder, which a test run needs none of.
+wine_environment() {
+  export WINEPREFIX=$1 WINEARCH=win32 WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+}
+wine_environment "$BUILD/wineprefix"
+
+# A Linux path as a Windows program under Wine takes it: drive Z: is the root.
+winpath() { local p=$1; echo "Z:${p//\//\\}"; }
 
 jobs() { nproc 2>/dev/null || echo 2; }
 
@@ -23,24 +29,34 @@ ensure_wine_prefix() {
     wineserver -w
     touch "$WINEPREFIX/.ordalix-ready"
   fi
+  # Wine draws the caption buttons from Marlett (fonts-wine); without it the close button is the
+  # letter "r". Tested on Debian 12's Wine 8: it never reads fonts-wine's folder, only the
+  # prefix's Fonts folder and the system's fonts (Wine 10 reads it); a link there serves both.
+  local marlett=/usr/share/wine/fonts/marlett.ttf fonts=$WINEPREFIX/drive_c/windows/Fonts
+  if [ -f "$marlett" ] && [ -d "$fonts" ] && [ ! -e "$fonts/marlett.ttf" ]; then
+    ln -s "$marlett" "$fonts/marlett.ttf"
+  fi
 }
 
 # Starts Xvfb on a free display number unless DISPLAY is usable already; sets STARTED_XVFB_PID.
-# Size defaults to 1024x768x24.
+# Size defaults to 1024x768x24. Xvfb chooses the number itself (-displayfd) and writes it once it
+# accepts clients: a number without a lock file here may still be taken through the abstract
+# socket, which a chroot shares with the machine, and a client would then reach that other server.
 start_xvfb() {
-  local size=${1:-1024x768x24} n
-  for n in $(seq 91 140); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 "$size" -nolisten tcp >/dev/null 2>&1 &
-    STARTED_XVFB_PID=$!
-    export DISPLAY=":$n"
-    local i
-    for i in $(seq 1 100); do
-      xdpyinfo >/dev/null 2>&1 && return 0
-      kill -0 "$STARTED_XVFB_PID" 2>/dev/null || break
-      sleep 0.05
-    done
+  local size=${1:-1024x768x24} number i
+  number=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp 3>"$number" >/dev/null 2>&1 &
+  STARTED_XVFB_PID=$!
+  for i in $(seq 1 200); do
+    if grep -q '^[0-9]\+$' "$number"; then
+      export DISPLAY=":$(cat "$number")"
+      rm -f "$number"
+      return 0
+    fi
+    kill -0 "$STARTED_XVFB_PID" 2>/dev/null || break
+    sleep 0.05
   done
+  rm -f "$number"
   echo "could not start Xvfb" >&2
   return 1
 }
@@ -75,7 +91,7 @@ start_wine_session() {
   if [ -f "$keeper" ]; then
     local ready=$WINEPREFIX/desktop-ready i
     rm -f "$ready"
-    wine "$keeper" "Z:${ready//\//\\}" </dev/null >/dev/null 2>&1 &
+    wine "$keeper" "$(winpath "$ready")" </dev/null >/dev/null 2>&1 &
     for i in $(seq 1 200); do
       [ -e "$ready" ] && break
       sleep 0.05

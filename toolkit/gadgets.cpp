@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include "toolkit/common_controls.h"
+#include "toolkit/dib.h"
 #include "toolkit/internal.h"
 #include "toolkit/premultiply.h"
 #include "toolkit/toolkit.h"
@@ -46,13 +47,7 @@ HWND MakeGadget(int number, const wchar_t* className, const char* text, DWORD st
 
 // A top-down 32-bit copy of the bitmap with its colours multiplied by their alpha; 0 on failure.
 HBITMAP PremultipliedCopy(HBITMAP source, int width, int height) {
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO info = TkDibInfo(width, -height, 32);
   void* bits = 0;
   HBITMAP copy = CreateDIBSection(0, &info, DIB_RGB_COLORS, &bits, 0, 0);
   if (!copy) return 0;

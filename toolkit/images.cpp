@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "toolkit/dib.h"
 #include "toolkit/internal.h"
 #include "toolkit/png_decode.h"
 #include "toolkit/toolkit.h"
@@ -30,13 +31,7 @@ HBITMAP MakeImage(int number, int width, int height, int bitsPerPixel, const uin
   int64_t stride = (int64_t(width) * bitsPerPixel + 31) / 32 * 4;
   if (stride * height > INT32_MAX) return 0;
 
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;  // positive: bottom-up
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = WORD(bitsPerPixel);
-  info.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO info = TkDibInfo(width, height, bitsPerPixel);  // positive: bottom-up
   void* bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!bitmap || !bits) {
@@ -59,10 +54,9 @@ HBITMAP MakeImage(int number, int width, int height, int bitsPerPixel, const uin
 HBITMAP TkLoadImage(int number, const char* relativeName) {
   if (!IsImageNumber(number)) return 0;
   TkFreeImage(number);
-  wchar_t path[TkPathChars];
-  TkPathNextToProgram(relativeName, path, TkPathChars);
-  if (!path[0]) return 0;
-  FILE* file = _wfopen(path, L"rb");
+  std::wstring path = TkPathNextToProgram(relativeName);
+  if (path.empty()) return 0;
+  FILE* file = _wfopen(path.c_str(), L"rb");
   if (!file) return 0;
   DecodedImage decoded;
   bool decodedOk = DecodePngFile(file, &decoded);

@@ -1,24 +1,24 @@
-// Between the toolkit's own files: the shut-down of each table.
+// Between the toolkit's own files.
 #pragma once
 #include "toolkit/pixels.h"
+#include "toolkit/toolkit.h"
 
-void TkShutDownWindows();
-void TkShutDownImages();
-void TkShutDownThreads();
+// The shut-down of each table, which TkShutDown (setup.cpp) calls in its order.
+void TkShutDownWindows();  // windows.cpp
+void TkShutDownGadgets();  // gadgets.cpp
+void TkClearEvents();      // events.cpp: the queued events
+void TkShutDownImages();   // images.cpp
+void TkShutDownThreads();  // threads.cpp: the thread handles
 
 // The pixel memory of a numbered image (TkImageBits, toolkit/pixels.h), for drawing.cpp.
 // False, with everything 0, when the number holds no image.
 bool TkGetImageBits(int number, TkImageBits* imageBits);
 
 // Windows and gadgets (windows.cpp, gadgets.cpp, events.cpp).
-#include "toolkit/toolkit.h"
-
 HWND TkCurrentWindow();               // the window opened last: new gadgets go into it
 bool TkIsToolkitWindow(HWND hwnd);    // one of the numbered windows
 void TkForgetGadgetsOf(HWND window);  // the window is being destroyed, and its gadgets with it
-void TkShutDownGadgets();
 // Commands of the Tab and Shift+Tab accelerators.
 enum { TkCommandNextGadget = 0xFF01, TkCommandPreviousGadget = 0xFF02 };
 // Events that dispatching a message produced; the next waits return them in order.
 void TkQueueEvent(TkEvent kind, int gadget);
-void TkClearEvents();

@@ -11,8 +11,13 @@ void TkSetUp() {
   TkInitCommonControlsEx(&controls);
 }
 
+// Every table's shut-down, here and only here. Windows first: destroying an owner destroys the
+// windows it owns, and a window takes its gadgets with it; then what is left of the gadgets and
+// the queued events. The images only then, when no gadget can draw them any more.
 void TkShutDown() {
   TkShutDownWindows();
+  TkShutDownGadgets();
+  TkClearEvents();
   TkShutDownImages();
   TkShutDownThreads();
 }

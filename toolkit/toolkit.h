@@ -29,11 +29,10 @@ void TkShutDown();  // closes windows and their gadgets, frees images, closes th
 void TkLoadDllsFromSystemOnly();
 
 // Files ----------------------------------------------------------------------------------------
-// Relative names ("Vesk.exe", "Grafiken\\Banner1.png") are resolved against the folder that holds
+// Relative names ("Tool.exe", "Pictures\\Logo.png") are resolved against the folder that holds
 // the running program, never against the current directory. Wide paths, so any folder name works.
-// The path is empty when it does not fit into pathChars; TkPathChars always suffices.
-enum : size_t { TkPathChars = 32768 };
-void TkPathNextToProgram(const char* relativeName, wchar_t* path, size_t pathChars);
+// The full path; empty when the program's own name cannot be had.
+std::wstring TkPathNextToProgram(const char* relativeName);
 // -1: nothing of that name, -2: a directory, else the size in bytes.
 int64_t TkFileSize(const char* relativeName);
 
@@ -59,6 +58,8 @@ enum TkWindowFlags : unsigned {
   TkWindowMaximized = 2,
   TkWindowCentredOnParent = 4,
 };
+// The window class of the numbered windows, for whoever looks for them from outside.
+constexpr char TkWindowClass[] = "TkWindow";
 // Shown at once. Gadgets made afterwards go into the window opened last. 0 on failure.
 HWND TkOpenWindow(int number, int x, int y, int clientWidth, int clientHeight, const char* title,
                   unsigned flags, HWND parent);

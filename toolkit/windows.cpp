@@ -6,7 +6,6 @@
 namespace {
 
 const int windowCount = 8;
-const wchar_t windowClassName[] = L"OrdalixWindow";
 HWND windows[windowCount];
 HWND currentWindow;
 
@@ -45,6 +44,8 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
+const std::wstring className = TkWideText(TkWindowClass);
+
 bool RegisterWindowClass() {
   static ATOM atom;
   if (!atom) {
@@ -56,7 +57,7 @@ bool RegisterWindowClass() {
     wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
     wc.hCursor = LoadCursorW(0, MAKEINTRESOURCEW(32512));  // IDC_ARROW
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = windowClassName;
+    wc.lpszClassName = className.c_str();
     atom = RegisterClassExW(&wc);
   }
   return atom != 0;
@@ -84,7 +85,7 @@ HWND TkOpenWindow(int number, int x, int y, int clientWidth, int clientHeight, c
     x = CentredEdge(parentRect.left, parentRect.right, size.cx);
     y = CentredEdge(parentRect.top, parentRect.bottom, size.cy);
   }
-  HWND hwnd = CreateWindowExW(0, windowClassName, TkWideText(title).c_str(), style, x, y, size.cx,
+  HWND hwnd = CreateWindowExW(0, className.c_str(), TkWideText(title).c_str(), style, x, y, size.cx,
                               size.cy, parent, 0, GetModuleHandleW(0), 0);
   if (!hwnd) return 0;
   windows[number] = hwnd;
@@ -139,6 +140,4 @@ void TkShutDownWindows() {
   for (int number = windowCount - 1; number >= 0; number--) {
     if (windows[number]) DestroyWindow(windows[number]);
   }
-  TkShutDownGadgets();
-  TkClearEvents();
 }

@@ -33,6 +33,9 @@ LRESULT CALLBACK ColourWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
   if (message != WM_PAINT) return DefWindowProcA(window, message, wParam, lParam);
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(window, &paint);
+  RECT at;
+  GetWindowRect(window, &at);
+  SetViewportOrgEx(dc, -at.left, -at.top, nullptr);  // screen coordinates
   int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
   for (int y = 0; y < height; y += blockSize) {
     for (int x = 0; x < width; x += blockSize) {
@@ -46,41 +49,71 @@ LRESULT CALLBACK ColourWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
   return 0;
 }
 
-// A full-screen window of ours painting the blocks, on a thread of its own so that it repaints
-// while the test waits. Not topmost: the backdrop must come over it.
+// Waits for `object` up to `ms`, handling what other threads send to this one meanwhile, so
+// that a thread of ours that sends to the test's thread cannot block on it.
+bool WaitHandlingMessages(HANDLE object, DWORD ms) {
+  DWORD start = GetTickCount();
+  for (;;) {
+    DWORD waited = GetTickCount() - start;
+    if (waited >= ms) return false;
+    if (MsgWaitForMultipleObjects(1, &object, FALSE, ms - waited, QS_SENDMESSAGE) == WAIT_OBJECT_0)
+      return true;
+    MSG msg;
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  }
+}
+
+// Two windows of ours, the upper and the lower half of the screen, painting the blocks, on a
+// thread of their own so that they repaint while the test waits. Not topmost: the backdrop must
+// come over them. Not one full-screen window: tested on Wine 10, a full-screen window that has
+// the X focus makes Wine clip the cursor to it again and again, and its thread spun inside
+// PeekMessage and GetMessage on Wine's own messages for seconds or for good.
 class ColourScreen {
  public:
-  ColourScreen() : thread_([this] { Run(); }) {
-    while (!ready_) Sleep(10);
+  ColourScreen() {
+    ready_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    thread_ = CreateThread(nullptr, 0, Run, this, 0, &threadId_);
+    if (!WaitHandlingMessages(ready_, timeoutMs))
+      ADD_FAILURE() << "the colour window never came up";
   }
   ~ColourScreen() {
     PostThreadMessageA(threadId_, WM_QUIT, 0, 0);
-    thread_.join();
+    if (!WaitHandlingMessages(thread_, timeoutMs)) {
+      ADD_FAILURE() << "the colour window's thread did not end";
+      TerminateThread(thread_, 1);
+    }
+    CloseHandle(thread_);
+    CloseHandle(ready_);
   }
-  HWND window() const { return window_; }
 
  private:
-  void Run() {
-    threadId_ = GetCurrentThreadId();
+  static DWORD WINAPI Run(void* self) {
+    static_cast<ColourScreen*>(self)->Show();
+    return 0;
+  }
+  void Show() {
     WNDCLASSA wc = {};
     wc.lpfnWndProc = ColourWindowProc;
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = "BackdropTestColours";
     RegisterClassA(&wc);
-    window_ = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE, 0, 0,
-                              GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr,
-                              nullptr, wc.hInstance, nullptr);
-    UpdateWindow(window_);
+    int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    for (int half = 0; half < 2; half++) {
+      int top = half * height / 2, bottom = (half + 1) * height / 2;
+      window_[half] = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE, 0, top, width,
+                                      bottom - top, nullptr, nullptr, wc.hInstance, nullptr);
+      UpdateWindow(window_[half]);
+    }
     MSG msg;
     PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the thread's queue exists from here on
-    ready_ = true;
+    SetEvent(ready_);
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
-    DestroyWindow(window_);
+    for (HWND window : window_) DestroyWindow(window);
   }
-  HWND window_ = nullptr;
+  HWND window_[2] = {};
   DWORD threadId_ = 0;
-  volatile bool ready_ = false;
-  std::thread thread_;
+  HANDLE ready_ = nullptr;
+  HANDLE thread_ = nullptr;
 };
 
 bool Inside(const std::vector<RECT>& rects, int x, int y) {
@@ -97,13 +130,11 @@ TEST(Backdrop, ShowsTheDesktopAsItWasInDarkGrey) {
   ColourScreen colours;
   Sleep(200);
 
-  std::wstring folder = StageFolder(L"backdrop_colours", true);
   // Two helpers of 512 MB: the run lasts a few seconds.
-  AppProcess app =
-      StartApp(AppExePath(folder, true), L"", {{"ORDALIX_TEST_TOTAL_PHYS", "1073741824"}});
-  ASSERT_TRUE(app);
-  HWND box = WaitForMessageBox(app.pid, timeoutMs);
-  ASSERT_TRUE(box);
+  CleaningRun run;
+  ASSERT_TRUE(StartToQuestion(run, StageFolder(L"backdrop_colours", true), {}, timeoutMs));
+  AppProcess& app = run.app;
+  HWND box = run.question;
   // What the box covered may or may not have been repainted when the screen was copied.
   std::vector<RECT> skipped(1);
   GetWindowRect(box, &skipped[0]);

@@ -6,6 +6,7 @@
 
 #include "frontend/texts.h"
 #include "tests/e2e/driver.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 
@@ -203,12 +204,11 @@ TEST(Confirmation, EscAndCloseLeaveTheQuestionOpen) {
 
 // Help any number of times, one box after the other; then Yes still starts the run.
 TEST(Confirmation, HelpThreeTimesThenYesStartsTheRun) {
-  std::wstring folder = StageFolder(L"confirm_help_yes", true);
-  AppProcess app =
-      StartApp(AppExePath(folder, true), L"", {{"ORDALIX_TEST_TOTAL_PHYS", "134217728"}});
-  ASSERT_TRUE(app);
-  HWND box = WaitForMessageBox(app.pid, timeoutMs);
-  ASSERT_TRUE(box);
+  CleaningRun run;
+  ASSERT_TRUE(StartToQuestion(run, StageFolder(L"confirm_help_yes", true),
+                              {{"ORDALIX_TEST_TOTAL_PHYS", "134217728"}}, timeoutMs));
+  AppProcess& app = run.app;
+  HWND box = run.question;
   for (int click = 1; click <= 3; click++) {
     SCOPED_TRACE(click);
     ASSERT_TRUE(PressButton(box, IDHELP));
@@ -216,7 +216,7 @@ TEST(Confirmation, HelpThreeTimesThenYesStartsTheRun) {
     if (HasFatalFailure()) return;
   }
   ASSERT_TRUE(PressButton(box, IDYES));
-  ASSERT_TRUE(WaitForWindow(app.pid, "OrdalixWindow", timeoutMs)) << "no progress dialog";
+  ASSERT_TRUE(WaitForWindow(app.pid, TkWindowClass, timeoutMs)) << "no progress dialog";
   HWND result = nullptr;
   for (DWORD waited = 0; !result && waited < 30000; waited += 20) {
     std::vector<HWND> boxes = BoxesCaptioned(app.pid, appTitle);

@@ -15,78 +15,24 @@ namespace {
 
 const DWORD timeoutMs = 10000;
 const std::string appTitle = std::string(productName) + " " + productVersion;
-const char windowClass[] = "OrdalixWindow";
-
 // A run of the test build whose helpers are the stand-in that sleeps helperMs, so that it lasts
-// as long as the test needs. 1 GB of memory: two helpers.
-struct CleaningRun {
-  AppProcess app;
-  std::wstring folder;
-  std::vector<std::pair<std::string, std::string>> env;
-  HWND question = nullptr;
-  HWND backdrop = nullptr;
-  HWND dialog = nullptr;
-  std::vector<HANDLE> helpers;
-
-  ~CleaningRun() {
-    for (HANDLE h : helpers) CloseHandle(h);
-    KillProcessesNamed(L"Vesk.exe");
-  }
-};
-
-// Up to the question, in a fresh folder.
-void StartToQuestion(CleaningRun& run, const wchar_t* name, unsigned helperMs,
-                     std::vector<std::pair<std::string, std::string>> env = {}) {
-  run.folder = StageFolder(name, true);
-  ASSERT_TRUE(CopyFileW(BuildTreePath(ORDALIX_STAND_IN_HELPER).c_str(),
-                        (run.folder + L"\\Vesk.exe").c_str(), FALSE));
-  env.push_back({"ORDALIX_TEST_TOTAL_PHYS", "1073741824"});
+// as long as the test needs: up to the question, in a fresh folder.
+bool StartStandInToQuestion(CleaningRun& run, const wchar_t* name, unsigned helperMs,
+                            Env env = {}) {
+  std::wstring folder = StageFolder(name, true);
   env.push_back({"ORDALIX_CHILD_SLEEP_MS", std::to_string(helperMs)});
-  run.env = env;
-  run.app = StartApp(AppExePath(run.folder, true), L"", env);
-  ASSERT_TRUE(run.app);
-  run.question = WaitForMessageBox(run.app.pid, timeoutMs);
-  ASSERT_TRUE(run.question);
+  return UseHelper(folder, ORDALIX_STAND_IN_HELPER) && StartToQuestion(run, folder, env, timeoutMs);
 }
 
-void StartRun(CleaningRun& run, const wchar_t* name, unsigned helperMs,
-              std::vector<std::pair<std::string, std::string>> env = {}) {
-  StartToQuestion(run, name, helperMs, env);
-  if (testing::Test::HasFatalFailure()) return;
-  ASSERT_TRUE(PressButton(run.question, IDYES));
-  for (DWORD waited = 0; waited < timeoutMs && !(run.backdrop && run.dialog);
-       waited += 20, Sleep(20)) {
-    for (HWND window : TopLevelWindows(run.app.pid)) {
-      if (ClassOf(window) != windowClass) continue;
-      (OwnerOf(window) ? run.dialog : run.backdrop) = window;
-    }
-  }
-  ASSERT_TRUE(run.backdrop && run.dialog) << "no dialog over a backdrop";
-  for (DWORD waited = 0; waited < timeoutMs && run.helpers.size() < 2; waited += 20, Sleep(20)) {
-    std::vector<DWORD> pids = ProcessIdsNamed(L"Vesk.exe");
-    if (pids.size() < 2) continue;
-    for (DWORD pid : pids) run.helpers.push_back(OpenForExitCode(pid));
-  }
-  ASSERT_EQ(run.helpers.size(), 2u) << "the helpers did not start";
-}
-
-DWORD ExitCodeOf(HANDLE process, DWORD timeoutMs) {
-  WaitForSingleObject(process, timeoutMs);
-  DWORD code = 0;
-  GetExitCodeProcess(process, &code);
-  return code;
+// The same answered Yes: two helpers, the dialog up.
+bool StartStandInRun(CleaningRun& run, const wchar_t* name, unsigned helperMs, Env env = {}) {
+  return StartStandInToQuestion(run, name, helperMs, env) && AnswerYes(run, timeoutMs) &&
+         WaitForRunWindows(run, timeoutMs) && WaitForHelpers(run, 2, timeoutMs);
 }
 
 const ControlInfo* Control(const std::vector<ControlInfo>& controls, int id) {
   for (const ControlInfo& c : controls)
     if (c.id == id) return &c;
-  return nullptr;
-}
-
-// Windows made by Windows itself while the program runs, such as an IME window, are no boxes.
-HWND MessageBoxOf(DWORD pid) {
-  for (HWND window : TopLevelWindows(pid))
-    if (ClassOf(window) == "#32770") return window;
   return nullptr;
 }
 
@@ -98,9 +44,9 @@ TEST(ProgressDialog, FramedDialogOverTheBackdropThenTheResult) {
   CleaningRun run;
   // Memory in use: 512 MB before, 511 MB after (the queries of the checks, snapshotBefore, the
   // worker and snapshotAfter).
-  StartRun(run, L"dialog_layout", 4000,
-           {{"ORDALIX_TEST_AVAIL_PHYS", "536870912,536870912,536870912,537919488"}});
-  if (HasFatalFailure()) return;
+  ASSERT_TRUE(
+      StartStandInRun(run, L"dialog_layout", 4000,
+                      {{"ORDALIX_TEST_AVAIL_PHYS", "536870912,536870912,536870912,537919488"}}));
   Sleep(300);  // painted
   SaveScreenshot(L"progress_dialog.png");
 
@@ -170,12 +116,10 @@ TEST(ProgressDialog, FramedDialogOverTheBackdropThenTheResult) {
     PostMessageW(gadget, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
   }
   Sleep(300);
-  EXPECT_EQ(MessageBoxOf(run.app.pid), (HWND)0);
+  EXPECT_EQ(WaitForMessageBox(run.app.pid, 0), (HWND)0);
 
   // Completion: the result box is all that shows.
-  HWND result = nullptr;
-  for (DWORD waited = 0; !result && waited < 3 * timeoutMs; waited += 20, Sleep(20))
-    result = MessageBoxOf(run.app.pid);
+  HWND result = WaitForMessageBox(run.app.pid, 3 * timeoutMs);
   ASSERT_TRUE(result) << "no result";
   MessageBoxInfo box = DescribeMessageBox(result);
   EXPECT_EQ(box.caption, appTitle);
@@ -200,8 +144,7 @@ TEST(ProgressDialog, FramedDialogOverTheBackdropThenTheResult) {
 
 TEST(ProgressDialog, CancelAnsweredNoGoesOnAndYesEndsHelpersAndProgram) {
   CleaningRun run;
-  StartRun(run, L"dialog_cancel", 60000);
-  if (HasFatalFailure()) return;
+  ASSERT_TRUE(StartStandInRun(run, L"dialog_cancel", 60000));
   for (int answer : {IDNO, IDYES}) {
     SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
     ASSERT_TRUE(PressButton(run.dialog, 8));
@@ -218,7 +161,7 @@ TEST(ProgressDialog, CancelAnsweredNoGoesOnAndYesEndsHelpersAndProgram) {
     ASSERT_TRUE(WaitUntilGone(question, timeoutMs));
     Sleep(200);
     EXPECT_TRUE(IsWindowVisible(run.dialog));
-    EXPECT_EQ(MessageBoxOf(run.app.pid), (HWND)0);
+    EXPECT_EQ(WaitForMessageBox(run.app.pid, 0), (HWND)0);
     for (HANDLE helper : run.helpers) EXPECT_EQ(ExitCodeOf(helper, 0), STILL_ACTIVE);
   }
   // Yes: no result box holds the program up, and every helper was terminated.
@@ -230,8 +173,7 @@ TEST(ProgressDialog, CloseEventEndsTheProgramAtOnceWhileHelpersRunOn) {
   for (int window : {1, 0}) {
     SCOPED_TRACE("WM_CLOSE to window " + std::to_string(window));
     CleaningRun run;
-    StartRun(run, L"dialog_close", 3000);
-    if (HasFatalFailure()) return;
+    ASSERT_TRUE(StartStandInRun(run, L"dialog_close", 3000));
     PostMessageW(window ? run.dialog : run.backdrop, WM_CLOSE, 0, 0);
     EXPECT_EQ(WaitForExit(run.app, 1000), 0u);
     for (HANDLE helper : run.helpers) EXPECT_EQ(ExitCodeOf(helper, 0), STILL_ACTIVE);
@@ -244,8 +186,7 @@ TEST(ProgressDialog, RunThatEndsWhileTheCancelQuestionIsOpen) {
   for (int answer : {IDNO, IDYES}) {
     SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
     CleaningRun run;
-    StartRun(run, L"dialog_cancel_late", 500);
-    if (HasFatalFailure()) return;
+    ASSERT_TRUE(StartStandInRun(run, L"dialog_cancel_late", 500));
     ASSERT_TRUE(PressButton(run.dialog, 8));
     HWND question = WaitForMessageBox(run.app.pid, timeoutMs);
     ASSERT_TRUE(question);
@@ -293,12 +234,13 @@ TEST(SecondStart, ShowsNothingAndBringsTheRunningOneToTheFront) {
     SCOPED_TRACE(running ? "while it runs" : "while it asks");
     CleaningRun run;
     if (running)
-      StartRun(run, L"second_start_run", 60000);
+      ASSERT_TRUE(StartStandInRun(run, L"second_start_run", 60000));
     else
-      StartToQuestion(run, L"second_start_ask", 60000);
-    if (HasFatalFailure()) return;
+      ASSERT_TRUE(StartStandInToQuestion(run, L"second_start_ask", 60000));
     HWND front = running ? run.dialog : run.question;
+    // As a set: bringing the dialog to the front may put it above the backdrop again.
     std::vector<HWND> firstWindows = TopLevelWindows(run.app.pid);
+    std::sort(firstWindows.begin(), firstWindows.end());
 
     // A window of our own in front, as the user's desktop would be.
     HWND ours = CreateWindowExW(0, L"Static", L"elsewhere", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100,
@@ -318,13 +260,15 @@ TEST(SecondStart, ShowsNothingAndBringsTheRunningOneToTheFront) {
       shown = shown || !TopLevelWindows(second.pid).empty();
     EXPECT_FALSE(shown) << "the second start shows a window";
     EXPECT_EQ(WaitForExit(second, timeoutMs), 0u);
-    EXPECT_EQ(GetForegroundWindow(), front);
+    EXPECT_TRUE(WaitForForeground(front, timeoutMs)) << "in front: " << GetForegroundWindow();
     DestroyWindow(ours);
 
     std::vector<std::wstring> filesAfter;
     ListFolder(run.folder, filesAfter);
     EXPECT_EQ(filesAfter, filesBefore);
-    EXPECT_EQ(TopLevelWindows(run.app.pid), firstWindows);
+    std::vector<HWND> windowsAfter = TopLevelWindows(run.app.pid);
+    std::sort(windowsAfter.begin(), windowsAfter.end());
+    EXPECT_EQ(windowsAfter, firstWindows);
     EXPECT_EQ(ProcessIdsNamed(L"Vesk.exe").size(), running ? 2u : 0u);
     // The first one still answers as before.
     if (!running) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/e2e/driver.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ TEST_P(PlantedDllsInAWholeRun, AreNeverLoaded) {
   HWND question = WaitForMessageBox(app.pid, timeoutMs);
   ASSERT_TRUE(question) << "no confirmation box; exit code " << WaitForExit(app, 0);
   ASSERT_TRUE(PressButton(question, IDYES));
-  HWND dialog = WaitForWindow(app.pid, "OrdalixWindow", timeoutMs);
+  HWND dialog = WaitForWindow(app.pid, TkWindowClass, timeoutMs);
   ASSERT_TRUE(dialog) << "no progress dialog";
   if (testBuild) {
     bool helperSeen = false;

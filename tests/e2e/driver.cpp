@@ -1,14 +1,21 @@
 #include "tests/e2e/driver.h"
 
-#include <gtest/gtest.h>
 #include <png.h>
 #include <stdio.h>
 #include <tlhelp32.h>
 
 #include <algorithm>
-#include <map>
+
+#include "frontend/texts.h"
+#include "toolkit/dib.h"
 
 namespace {
+
+DWORD pollMs = 20;
+volatile LONG failureCount;
+
+void WriteFailure(const std::string& what) { fprintf(stderr, "driver: %s\n", what.c_str()); }
+DriverFailureHandler failureHandler = WriteFailure;
 
 // The build tree's folders come in as Linux paths under Wine (drive Z: is the root) and as native
 // ones in a Windows build; either way Windows takes backslashes.
@@ -61,14 +68,8 @@ bool SameName(const std::wstring& a, const std::wstring& b) {
   return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 
-std::wstring Widen(const std::string& text) {
-  std::wstring result;
-  for (unsigned char c : text) result += (wchar_t)c;
-  return result;
-}
-
 // Our environment with the overrides applied, as a CREATE_UNICODE_ENVIRONMENT block.
-std::wstring EnvironmentBlock(const std::vector<std::pair<std::string, std::string>>& env) {
+std::wstring EnvironmentBlock(const Env& env) {
   std::vector<std::pair<std::wstring, std::wstring>> vars;
   wchar_t* strings = GetEnvironmentStringsW();
   for (const wchar_t* p = strings; *p; p += wcslen(p) + 1) {
@@ -120,17 +121,44 @@ void KillTree(AppProcess& app) {
     if (p.th32ParentProcessID == app.pid) KillPid(p.th32ProcessID);
 }
 
-template <class T>
-T PollUntil(DWORD timeoutMs, T (*probe)(void*), void* context) {
+// Asks probe() every pollMs until it gives something, at most timeoutMs (0: once).
+template <class Probe>
+auto PollUntil(DWORD timeoutMs, Probe probe) -> decltype(probe()) {
   DWORD start = GetTickCount();
   for (;;) {
-    T found = probe(context);
+    auto found = probe();
     if (found || GetTickCount() - start >= timeoutMs) return found;
-    Sleep(20);
+    Sleep(pollMs);
   }
 }
 
 }  // namespace
+
+// Failures ---------------------------------------------------------------------------------------
+
+DriverFailureHandler SetDriverFailureHandler(DriverFailureHandler handler) {
+  DriverFailureHandler last = failureHandler;
+  failureHandler = handler ? handler : WriteFailure;
+  return last;
+}
+
+void DriverFailure(const std::string& what) {
+  InterlockedIncrement(&failureCount);
+  failureHandler(what);
+}
+
+int DriverFailureCount() { return failureCount; }
+
+// Time -------------------------------------------------------------------------------------------
+
+double NowMs() {
+  LARGE_INTEGER now, frequency;
+  QueryPerformanceCounter(&now);
+  QueryPerformanceFrequency(&frequency);
+  return double(now.QuadPart) * 1000.0 / double(frequency.QuadPart);
+}
+
+void SetPollInterval(DWORD ms) { pollMs = ms; }
 
 // Staging ----------------------------------------------------------------------------------------
 
@@ -150,11 +178,29 @@ std::wstring StageFolder(const wchar_t* name, bool testBuild) {
                  FALSE) &&
        ok;
   // Else a test would see the program's own complaint about a missing file and blame it.
-  if (!ok) ADD_FAILURE() << "could not stage the program folder into " << folder;
+  if (!ok) DriverFailure("could not stage the program folder into " + Narrow(folder));
   return folder;
 }
 
 std::wstring BuildTreePath(const char* path) { return WindowsPath(path); }
+
+std::wstring Widen(const std::string& text) {
+  std::wstring result;
+  for (unsigned char c : text) result += (wchar_t)c;
+  return result;
+}
+
+std::string Narrow(const std::wstring& text) {
+  std::string result;
+  for (wchar_t c : text) result += c < 256 ? (char)c : '?';
+  return result;
+}
+
+bool UseHelper(const std::wstring& folder, const char* program) {
+  if (CopyFileW(WindowsPath(program).c_str(), (folder + L"\\Vesk.exe").c_str(), FALSE)) return true;
+  DriverFailure("could not copy " + std::string(program) + " into " + Narrow(folder));
+  return false;
+}
 
 std::wstring AppExePath(const std::wstring& folder, bool testBuild) {
   return folder + (testBuild ? L"\\OrdalixTest.exe" : L"\\Ordalix.exe");
@@ -216,14 +262,12 @@ AppProcess::~AppProcess() {
   CloseHandle(process);
 }
 
-AppProcess StartApp(const std::wstring& exePath, const std::wstring& currentDir,
-                    const std::vector<std::pair<std::string, std::string>>& env) {
+AppProcess StartApp(const std::wstring& exePath, const std::wstring& currentDir, const Env& env) {
   return StartCommandLine(exePath, L"\"" + exePath + L"\"", currentDir, env);
 }
 
 AppProcess StartCommandLine(const std::wstring& exePath, const std::wstring& commandLine,
-                            const std::wstring& currentDir,
-                            const std::vector<std::pair<std::string, std::string>>& env) {
+                            const std::wstring& currentDir, const Env& env) {
   std::wstring writable = commandLine;  // CreateProcessW may write into it
   std::wstring directory = currentDir;
   if (directory.empty()) directory = exePath.substr(0, exePath.find_last_of(L'\\'));
@@ -247,6 +291,17 @@ DWORD WaitForExit(AppProcess& app, DWORD timeoutMs) {
   DWORD code = STILL_ACTIVE;
   GetExitCodeProcess(app.process, &code);
   return code;
+}
+
+DWORD ExitCodeOf(HANDLE process, DWORD timeoutMs) {
+  DWORD code = 0;
+  if (process && WaitForSingleObject(process, timeoutMs) != WAIT_FAILED &&
+      GetExitCodeProcess(process, &code))
+    return code;
+  DriverFailure(process ? "the exit code of a process cannot be read (error " +
+                              std::to_string(GetLastError()) + ")"
+                        : std::string("no process handle to read an exit code from"));
+  return unreadableExitCode;
 }
 
 namespace {
@@ -315,29 +370,30 @@ std::string ClassOf(HWND window) {
   return name;
 }
 
-HWND WaitForWindow(DWORD pid, const char* className, DWORD timeoutMs) {
-  struct Want {
-    DWORD pid;
-    const char* className;
-  } want{pid, className};
-  return PollUntil<HWND>(
-      timeoutMs,
-      [](void* context) -> HWND {
-        Want* w = (Want*)context;
-        for (HWND window : TopLevelWindows(w->pid))
-          if (!w->className || ClassOf(window) == w->className) return window;
-        return nullptr;
-      },
-      &want);
+HWND WaitForWindow(DWORD pid, const char* className, DWORD timeoutMs, HWND other) {
+  return PollUntil(timeoutMs, [&]() -> HWND {
+    for (HWND window : TopLevelWindows(pid))
+      if (window != other && (!className || ClassOf(window) == className)) return window;
+    return nullptr;
+  });
 }
 
-HWND WaitForMessageBox(DWORD pid, DWORD timeoutMs) {
-  return WaitForWindow(pid, "#32770", timeoutMs);
+HWND WaitForMessageBox(DWORD pid, DWORD timeoutMs, HWND other) {
+  return WaitForWindow(pid, "#32770", timeoutMs, other);
+}
+
+int CountMessageBoxes(DWORD pid) {
+  int count = 0;
+  for (HWND window : TopLevelWindows(pid)) count += ClassOf(window) == "#32770";
+  return count;
 }
 
 bool WaitUntilGone(HWND window, DWORD timeoutMs) {
-  return PollUntil<bool>(
-      timeoutMs, [](void* w) { return !IsWindow((HWND)w) || !IsWindowVisible((HWND)w); }, window);
+  return PollUntil(timeoutMs, [&] { return !IsWindow(window) || !IsWindowVisible(window); });
+}
+
+bool WaitForForeground(HWND window, DWORD timeoutMs) {
+  return PollUntil(timeoutMs, [&] { return GetForegroundWindow() == window; });
 }
 
 std::string TextOf(HWND window) {
@@ -410,13 +466,7 @@ template <typename Draw>
 std::vector<DWORD> PixelsDrawnBy(int width, int height, Draw draw) {
   std::vector<DWORD> pixels;
   if (width <= 0 || height <= 0) return pixels;
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO info = TkDibInfo(width, -height, 32);
   HDC screen = GetDC(nullptr);
   HDC memory = CreateCompatibleDC(screen);
   DWORD* bits = nullptr;
@@ -544,4 +594,67 @@ bool SaveScreenshot(const std::wstring& pngPath) {
   RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   std::vector<DWORD> pixels = ScreenPixels(screen);
   return !pixels.empty() && WritePng(path, pixels, screen.right, screen.bottom);
+}
+
+// Cleaning runs ----------------------------------------------------------------------------------
+
+CleaningRun::~CleaningRun() {
+  for (HANDLE h : helpers)
+    if (h) CloseHandle(h);
+  KillProcessesNamed(L"Vesk.exe");
+}
+
+bool StartToQuestion(CleaningRun& run, const std::wstring& folder, const Env& env,
+                     DWORD timeoutMs) {
+  run.folder = folder;
+  run.env = {{"ORDALIX_TEST_TOTAL_PHYS", "1073741824"}};  // later entries win
+  run.env.insert(run.env.end(), env.begin(), env.end());
+  run.app = StartApp(AppExePath(folder, true), L"", run.env);
+  if (!run.app) {
+    DriverFailure("the test build did not start from " + Narrow(folder));
+    return false;
+  }
+  run.question = WaitForMessageBox(run.app.pid, timeoutMs);
+  if (!run.question || MessageBoxText(run.question) != confirmationText) {
+    DriverFailure(run.question
+                      ? "another box instead of the question: " + MessageBoxText(run.question)
+                      : std::string("no confirmation box"));
+    return false;
+  }
+  return true;
+}
+
+bool AnswerYes(CleaningRun& run, DWORD timeoutMs) {
+  if (!PressButton(run.question, IDYES) || !WaitUntilGone(run.question, timeoutMs)) {
+    DriverFailure("the confirmation box did not take Yes");
+    return false;
+  }
+  return true;
+}
+
+bool StartRun(CleaningRun& run, const std::wstring& folder, const Env& env, DWORD timeoutMs) {
+  return StartToQuestion(run, folder, env, timeoutMs) && AnswerYes(run, timeoutMs);
+}
+
+bool WaitForRunWindows(CleaningRun& run, DWORD timeoutMs) {
+  bool found = PollUntil(timeoutMs, [&] {
+    for (HWND window : TopLevelWindows(run.app.pid))
+      if (ClassOf(window) != "#32770") (OwnerOf(window) ? run.dialog : run.backdrop) = window;
+    return run.backdrop && run.dialog;
+  });
+  if (!found) DriverFailure("no dialog over a backdrop");
+  return found;
+}
+
+bool WaitForHelpers(CleaningRun& run, size_t count, DWORD timeoutMs) {
+  std::vector<DWORD> pids;
+  PollUntil(timeoutMs, [&] { return (pids = ProcessIdsNamed(L"Vesk.exe")).size() >= count; });
+  for (DWORD pid : pids) run.helpers.push_back(OpenForExitCode(pid));
+  if (run.helpers.size() != count ||
+      std::count(run.helpers.begin(), run.helpers.end(), nullptr) > 0) {
+    DriverFailure(std::to_string(count) + " helpers should run, " + std::to_string(pids.size()) +
+                  " do; or one could not be opened");
+    return false;
+  }
+  return true;
 }

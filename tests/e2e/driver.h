@@ -1,5 +1,6 @@
 // End-to-end driver: starts the real programs from staged copies of their folder and drives
-// their windows from outside, the way a user would. Runs inside e2e_tests.exe under Wine.
+// their windows from outside, the way a user would. A library of its own (e2e_driver), free of
+// any test framework, for the end-to-end tests and the whole-run bench alike; runs under Wine.
 // Strings are Windows-1252, byte for byte comparable with frontend/texts.h.
 #pragma once
 #include <windows.h>
@@ -7,6 +8,23 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+using Env = std::vector<std::pair<std::string, std::string>>;
+
+// Failures ---------------------------------------------------------------------------------------
+// What goes wrong beyond what a call returns (a copy that failed, an exit code that cannot be
+// read, a run that did not get as far as asked) goes to the failure handler, with a sentence that
+// says what. The default one writes it to stderr; the end-to-end tests make each one a failure of
+// the running test (tests/e2e/gtest_failures.cpp). Counted either way.
+typedef void (*DriverFailureHandler)(const std::string& what);
+DriverFailureHandler SetDriverFailureHandler(DriverFailureHandler handler);  // returns the last
+void DriverFailure(const std::string& what);
+int DriverFailureCount();
+
+// Time -------------------------------------------------------------------------------------------
+double NowMs();  // QueryPerformanceCounter in milliseconds
+// How often the WaitFor... calls look: 20 ms unless set. The bench looks every millisecond.
+void SetPollInterval(DWORD ms);
 
 // Staging ----------------------------------------------------------------------------------------
 // A fresh folder <work dir>\name holding a copy of the program folder: Ordalix.exe, Vesk.exe and
@@ -21,8 +39,15 @@ std::wstring AppExePath(const std::wstring& folder, bool testBuild);
 bool RemovePath(const std::wstring& path);
 bool WriteBytes(const std::wstring& path, const std::string& bytes);
 std::string ReadBytes(const std::wstring& path);  // empty when unreadable
+// Byte by byte between narrow and wide text, for names and messages ('?' for what a byte
+// cannot hold).
+std::wstring Widen(const std::string& text);
+std::string Narrow(const std::wstring& text);
 // A path of the build tree (a Linux path under Wine) as Windows takes it.
 std::wstring BuildTreePath(const char* path);
+// Copies that program of the build tree over folder\Vesk.exe (a stand-in helper); false with a
+// driver failure when it cannot.
+bool UseHelper(const std::wstring& folder, const char* program);
 
 // Processes --------------------------------------------------------------------------------------
 // Owns the process handle; a process still running when the holder goes away is killed, so a
@@ -45,13 +70,17 @@ struct AppProcess {
 // folder. env: variables set (an empty value removes one) on top of ours; ORDALIX_TEST_* variables
 // of our own environment are never passed on. process is null when it could not be started.
 AppProcess StartApp(const std::wstring& exePath, const std::wstring& currentDir = L"",
-                    const std::vector<std::pair<std::string, std::string>>& env = {});
+                    const Env& env = {});
 // The same with exactly this command line (e.g. L"\"Vesk.exe\" /128" for the helper).
 AppProcess StartCommandLine(const std::wstring& exePath, const std::wstring& commandLine,
-                            const std::wstring& currentDir = L"",
-                            const std::vector<std::pair<std::string, std::string>>& env = {});
+                            const std::wstring& currentDir = L"", const Env& env = {});
 // The real 32-bit exit code. On time-out the process is killed and STILL_ACTIVE returned.
 DWORD WaitForExit(AppProcess& app, DWORD timeoutMs);
+// The exit code once the process has ended, waiting up to timeoutMs; STILL_ACTIVE while it runs.
+// A handle that cannot be waited on or read (null, or opened after the process had gone) is a
+// driver failure and gives unreadableExitCode, which no program here ends with.
+const DWORD unreadableExitCode = 0xDEADDEAD;
+DWORD ExitCodeOf(HANDLE process, DWORD timeoutMs);
 // Toolhelp32 snapshot: ids of the processes whose exe file name is exeName (e.g. L"Vesk.exe") and
 // that run from the work folder, i.e. from staged copies: the Win32 tests run in parallel and
 // start a Vesk.exe of their own, which is never counted or killed here.
@@ -63,10 +92,17 @@ int KillProcessesNamed(const wchar_t* exeName);
 // Windows ----------------------------------------------------------------------------------------
 // Visible top-level windows of the process, in z-order.
 std::vector<HWND> TopLevelWindows(DWORD pid);
-// The first visible top-level window of the process with that class (null: any class).
-HWND WaitForWindow(DWORD pid, const char* className, DWORD timeoutMs);
-HWND WaitForMessageBox(DWORD pid, DWORD timeoutMs);  // a visible top-level "#32770"
-bool WaitUntilGone(HWND window, DWORD timeoutMs);    // destroyed or hidden
+// The first visible top-level window of the process with that class (null: any class) other
+// than `other`. timeoutMs 0 looks once.
+HWND WaitForWindow(DWORD pid, const char* className, DWORD timeoutMs, HWND other = nullptr);
+// A visible top-level "#32770" of the process other than `other`: windows that Windows makes
+// while a program runs, such as an IME window, are no boxes.
+HWND WaitForMessageBox(DWORD pid, DWORD timeoutMs, HWND other = nullptr);
+int CountMessageBoxes(DWORD pid);
+bool WaitUntilGone(HWND window, DWORD timeoutMs);  // destroyed or hidden
+// Tested on Wine 8: a window of another process becomes the foreground window only once its
+// thread has handled the activation Wine sends it; until then GetForegroundWindow gives null.
+bool WaitForForeground(HWND window, DWORD timeoutMs);
 std::string ClassOf(HWND window);
 std::string TextOf(HWND window);  // WM_GETTEXT as Unicode, converted to Windows-1252
 
@@ -113,3 +149,35 @@ bool SaveScreenshot(const std::wstring& pngPath);
 // The screen's pixels in a rectangle as 0x00RRGGBB, row by row from its top-left; empty on failure.
 std::vector<DWORD> ScreenPixels(const RECT& rect);
 std::wstring ScreenshotFolder();
+
+// Cleaning runs ----------------------------------------------------------------------------------
+// A run of the test build from a staged folder. Whatever of it still runs when the holder goes
+// away is ended: the program (AppProcess) and every staged Vesk.exe.
+struct CleaningRun {
+  AppProcess app;
+  std::wstring folder;
+  Env env;                  // as the program got it
+  HWND question = nullptr;  // the confirmation box
+  HWND backdrop = nullptr;  // window 0
+  HWND dialog = nullptr;    // window 1, owned by the backdrop
+  std::vector<HANDLE> helpers;
+
+  CleaningRun() = default;
+  CleaningRun(const CleaningRun&) = delete;
+  CleaningRun& operator=(const CleaningRun&) = delete;
+  ~CleaningRun();
+};
+// Starts folder\OrdalixTest.exe with 1 GB of memory (two helpers) unless env says otherwise and
+// waits for the confirmation box. False, with a driver failure, when the program does not start
+// or shows another box or none within timeoutMs.
+bool StartToQuestion(CleaningRun& run, const std::wstring& folder, const Env& env, DWORD timeoutMs);
+// Answers the confirmation box Yes; false with a driver failure when it does not go.
+bool AnswerYes(CleaningRun& run, DWORD timeoutMs);
+// Both.
+bool StartRun(CleaningRun& run, const std::wstring& folder, const Env& env, DWORD timeoutMs);
+// Waits for the backdrop and the dialog over it; false with a driver failure when they do not
+// show within timeoutMs.
+bool WaitForRunWindows(CleaningRun& run, DWORD timeoutMs);
+// Waits until `count` helpers run and opens each for its exit code; false with a driver failure
+// when they do not within timeoutMs or one cannot be opened.
+bool WaitForHelpers(CleaningRun& run, size_t count, DWORD timeoutMs);

@@ -9,36 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "frontend/banners.h"
 #include "frontend/texts.h"
 #include "tests/e2e/driver.h"
 
 namespace {
 
 const DWORD timeoutMs = 10000;
-const char windowClass[] = "OrdalixWindow";
-using Env = std::vector<std::pair<std::string, std::string>>;
-
-std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
-
-// The message box of the program now shown, if any.
-HWND BoxOf(DWORD pid) {
-  for (HWND window : TopLevelWindows(pid))
-    if (ClassOf(window) == "#32770") return window;
-  return nullptr;
-}
-
-HWND WaitForBoxOf(DWORD pid, DWORD timeout) {
-  HWND box = nullptr;
-  for (DWORD start = GetTickCount(); !(box = BoxOf(pid)) && GetTickCount() - start < timeout;)
-    Sleep(10);
-  return box;
-}
-
-int CountBoxes(DWORD pid) {
-  int count = 0;
-  for (HWND window : TopLevelWindows(pid)) count += ClassOf(window) == "#32770";
-  return count;
-}
 
 // Nothing of ours runs any more, from the process list; waits up to `patienceMs` for it.
 void ExpectNothingOfOursRuns(DWORD patienceMs = 3000) {
@@ -55,56 +32,8 @@ void ExpectNothingOfOursRuns(DWORD patienceMs = 3000) {
     EXPECT_EQ(ProcessIdsNamed(name).size(), 0u) << "still running: " << Narrow(name);
 }
 
-DWORD ExitCodeOf(HANDLE process, DWORD timeout) {
-  WaitForSingleObject(process, timeout);
-  DWORD code = STILL_ACTIVE;
-  GetExitCodeProcess(process, &code);
-  return code;
-}
-
-// A run of the test build that has been answered Yes. 1 GB of memory: two helpers.
-struct DrillRun {
-  AppProcess app;
-  HWND dialog = nullptr;
-  std::vector<HANDLE> helpers;
-
-  ~DrillRun() {
-    for (HANDLE h : helpers) CloseHandle(h);
-    KillProcessesNamed(L"Vesk.exe");
-  }
-};
-
-void StartRun(DrillRun& run, const std::wstring& folder, Env env,
-              const char* totalPhys = "1073741824") {
-  env.push_back({"ORDALIX_TEST_TOTAL_PHYS", totalPhys});
-  run.app = StartApp(AppExePath(folder, true), L"", env);
-  ASSERT_TRUE(run.app);
-  HWND question = WaitForMessageBox(run.app.pid, timeoutMs);
-  ASSERT_TRUE(question);
-  ASSERT_EQ(MessageBoxText(question), confirmationText);
-  ASSERT_TRUE(PressButton(question, IDYES));
-  ASSERT_TRUE(WaitUntilGone(question, timeoutMs));
-}
-
-void WaitForDialog(DrillRun& run) {
-  for (DWORD start = GetTickCount(); !run.dialog && GetTickCount() - start < timeoutMs; Sleep(10))
-    for (HWND window : TopLevelWindows(run.app.pid))
-      if (ClassOf(window) == windowClass && OwnerOf(window)) run.dialog = window;
-  ASSERT_TRUE(run.dialog) << "no progress dialog";
-}
-
-void WaitForHelpers(DrillRun& run, size_t count) {
-  for (DWORD start = GetTickCount(); GetTickCount() - start < timeoutMs; Sleep(10)) {
-    std::vector<DWORD> pids = ProcessIdsNamed(L"Vesk.exe");
-    if (pids.size() < count) continue;
-    for (DWORD pid : pids) run.helpers.push_back(OpenForExitCode(pid));
-    break;
-  }
-  ASSERT_EQ(run.helpers.size(), count) << "the helpers did not start";
-}
-
 // "Abbrechen", then Yes: the program and every helper end at once.
-void ExpectCancelEndsEverything(DrillRun& run) {
+void ExpectCancelEndsEverything(CleaningRun& run) {
   ASSERT_TRUE(PressButton(run.dialog, 8));
   HWND question = WaitForMessageBox(run.app.pid, timeoutMs);
   ASSERT_TRUE(question);
@@ -113,10 +42,6 @@ void ExpectCancelEndsEverything(DrillRun& run) {
   EXPECT_EQ(WaitForExit(run.app, timeoutMs), 0u);
   for (HANDLE helper : run.helpers) EXPECT_EQ(ExitCodeOf(helper, timeoutMs), 0xFFFFFFFFu);
   ExpectNothingOfOursRuns();
-}
-
-void CopyInto(const std::wstring& folder, const char* program) {
-  ASSERT_TRUE(CopyFileW(BuildTreePath(program).c_str(), (folder + L"\\Vesk.exe").c_str(), FALSE));
 }
 
 void ReplaceByFolder(const std::wstring& path) {
@@ -145,37 +70,37 @@ TEST(FaultDrills, BrokenHelperNeverHangsTheRun) {
        false},
       {"Vesk.exe crashes at once",
        [](const std::wstring& f) {
-         CopyInto(f, ORDALIX_CRASHING_HELPER);
+         ASSERT_TRUE(UseHelper(f, ORDALIX_CRASHING_HELPER));
          AppProcess helper = StartCommandLine(f + L"\\Vesk.exe", L"\"Vesk.exe\" /512", f);
          ASSERT_EQ(WaitForExit(helper, timeoutMs), (DWORD)EXCEPTION_ACCESS_VIOLATION);
        },
        false},
-      {"Vesk.exe never ends", [](const std::wstring& f) { CopyInto(f, ORDALIX_STAND_IN_HELPER); },
-       true},
+      {"Vesk.exe never ends",
+       [](const std::wstring& f) { ASSERT_TRUE(UseHelper(f, ORDALIX_STAND_IN_HELPER)); }, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::wstring folder = StageFolder(L"drill_helper", true);
     c.prepare(folder);
     if (HasFatalFailure()) return;
-    DrillRun run;
+    CleaningRun run;
     // Memory in use 512 MB before and after.
-    StartRun(run, folder,
-             {{"ORDALIX_TEST_AVAIL_PHYS", "536870912"}, {"ORDALIX_CHILD_SLEEP_MS", "4294967295"}});
-    if (HasFatalFailure()) return;
+    ASSERT_TRUE(StartRun(
+        run, folder,
+        {{"ORDALIX_TEST_AVAIL_PHYS", "536870912"}, {"ORDALIX_CHILD_SLEEP_MS", "4294967295"}},
+        timeoutMs));
     if (c.endless) {
-      WaitForDialog(run);
-      WaitForHelpers(run, 2);
-      if (HasFatalFailure()) return;
+      ASSERT_TRUE(WaitForRunWindows(run, timeoutMs) && WaitForHelpers(run, 2, timeoutMs));
       Sleep(500);
-      EXPECT_EQ(BoxOf(run.app.pid), (HWND)0) << MessageBoxText(BoxOf(run.app.pid));
+      HWND box = WaitForMessageBox(run.app.pid, 0);
+      EXPECT_EQ(box, (HWND)0) << MessageBoxText(box);
       ExpectCancelEndsEverything(run);
       continue;
     }
-    HWND result = WaitForBoxOf(run.app.pid, timeoutMs);
+    HWND result = WaitForMessageBox(run.app.pid, timeoutMs);
     ASSERT_TRUE(result) << "no result; exit code " << WaitForExit(run.app, 0);
     EXPECT_EQ(MessageBoxText(result), nothingFreedText);
-    EXPECT_EQ(CountBoxes(run.app.pid), 1);
+    EXPECT_EQ(CountMessageBoxes(run.app.pid), 1);
     ASSERT_TRUE(PressButton(result, IDOK));
     EXPECT_EQ(WaitForExit(run.app, timeoutMs), 0u);
     ExpectNothingOfOursRuns();
@@ -187,14 +112,11 @@ TEST(FaultDrills, BrokenHelperNeverHangsTheRun) {
 // because the second reaches the button inside the question's modal loop; mouse clicks do not
 // reach the dialog while the question has it disabled.
 TEST(FaultDrills, TwoQuickClicksOnCancelAskOnce) {
-  DrillRun run;
+  CleaningRun run;
   std::wstring folder = StageFolder(L"drill_clicks", true);
-  CopyInto(folder, ORDALIX_STAND_IN_HELPER);
-  StartRun(run, folder, {{"ORDALIX_CHILD_SLEEP_MS", "60000"}});
-  if (HasFatalFailure()) return;
-  WaitForDialog(run);
-  WaitForHelpers(run, 2);
-  if (HasFatalFailure()) return;
+  ASSERT_TRUE(UseHelper(folder, ORDALIX_STAND_IN_HELPER));
+  ASSERT_TRUE(StartRun(run, folder, {{"ORDALIX_CHILD_SLEEP_MS", "60000"}}, timeoutMs));
+  ASSERT_TRUE(WaitForRunWindows(run, timeoutMs) && WaitForHelpers(run, 2, timeoutMs));
   Sleep(300);
   RECT button;
   GetWindowRect(GetDlgItem(run.dialog, 8), &button);
@@ -215,12 +137,13 @@ TEST(FaultDrills, TwoQuickClicksOnCancelAskOnce) {
   HWND question = WaitForMessageBox(run.app.pid, timeoutMs);
   ASSERT_TRUE(question) << "no question";
   Sleep(500);
-  EXPECT_EQ(CountBoxes(run.app.pid), 1);
+  EXPECT_EQ(CountMessageBoxes(run.app.pid), 1);
   EXPECT_EQ(MessageBoxText(question), cancelQuestionText);
   ASSERT_TRUE(PressButton(question, IDNO));
   ASSERT_TRUE(WaitUntilGone(question, timeoutMs));
   Sleep(500);
-  EXPECT_EQ(BoxOf(run.app.pid), (HWND)0) << "asked again: " << MessageBoxText(BoxOf(run.app.pid));
+  HWND again = WaitForMessageBox(run.app.pid, 0);
+  EXPECT_EQ(again, (HWND)0) << "asked again: " << MessageBoxText(again);
   EXPECT_TRUE(IsWindowVisible(run.dialog));
   for (HANDLE helper : run.helpers) EXPECT_EQ(ExitCodeOf(helper, 0), STILL_ACTIVE);
   ExpectCancelEndsEverything(run);
@@ -229,12 +152,10 @@ TEST(FaultDrills, TwoQuickClicksOnCancelAskOnce) {
 // Another program closes the dialog while the real Vesk.exe "/128" runs: the program ends at
 // once, and the helper ends by itself soon after.
 TEST(FaultDrills, CloseEventFromAnotherProgramLeavesTheHelperToItsEnd) {
-  DrillRun run;
-  StartRun(run, StageFolder(L"drill_close", true), {}, "134217728");
-  if (HasFatalFailure()) return;
-  WaitForDialog(run);
-  WaitForHelpers(run, 1);
-  if (HasFatalFailure()) return;
+  CleaningRun run;
+  ASSERT_TRUE(StartRun(run, StageFolder(L"drill_close", true),
+                       {{"ORDALIX_TEST_TOTAL_PHYS", "134217728"}}, timeoutMs));
+  ASSERT_TRUE(WaitForRunWindows(run, timeoutMs) && WaitForHelpers(run, 1, timeoutMs));
   DWORD closed = GetTickCount();
   PostMessageW(run.dialog, WM_CLOSE, 0, 0);
   EXPECT_EQ(WaitForExit(run.app, 1000), 0u);
@@ -270,15 +191,6 @@ std::function<void(std::string&)> SetHeaderBytes(size_t at, std::string values) 
     for (int i = 0; i < 4; i++) png[29 + i] = (char)(crc >> (24 - 8 * i));
   };
 }
-
-struct BannerSlot {
-  const wchar_t* file;
-  const char* text;
-};
-const BannerSlot slots[] = {{L"Banner1.png", banner1FailedText},
-                            {L"Banner3.png", banner3FailedText},
-                            {L"Banner4.png", banner4FailedText},
-                            {L"Banner2.png", banner2FailedText}};
 
 }  // namespace
 
@@ -335,20 +247,20 @@ TEST(FaultDrills, DamagedBannerGivesItsErrorBox) {
 
   std::wstring folder = StageFolder(L"drill_banner", false);
   std::string pristine[4];
-  for (int s = 0; s < 4; s++) pristine[s] = ReadBytes(folder + L"\\Grafiken\\" + slots[s].file);
+  for (int s = 0; s < 4; s++) pristine[s] = ReadBytes(folder + L"\\" + Widen(banners[s].file));
   for (size_t i = 0; i < cases.size(); i++) {
-    const BannerSlot& slot = slots[i % 4];
-    SCOPED_TRACE(cases[i].name + " as " + Narrow(slot.file));
+    const Banner& banner = banners[i % 4];
+    SCOPED_TRACE(cases[i].name + " as " + banner.file);
     for (int s = 0; s < 4; s++)
-      ASSERT_TRUE(WriteBytes(folder + L"\\Grafiken\\" + slots[s].file, pristine[s]));
-    ASSERT_TRUE(WriteBytes(folder + L"\\Grafiken\\" + slot.file, cases[i].bytes));
+      ASSERT_TRUE(WriteBytes(folder + L"\\" + Widen(banners[s].file), pristine[s]));
+    ASSERT_TRUE(WriteBytes(folder + L"\\" + Widen(banner.file), cases[i].bytes));
     AppProcess app = StartApp(AppExePath(folder, false));
     ASSERT_TRUE(app);
-    HWND box = WaitForBoxOf(app.pid, timeoutMs);
+    HWND box = WaitForMessageBox(app.pid, timeoutMs);
     ASSERT_TRUE(box) << "no box; exit code " << WaitForExit(app, 0);
     MessageBoxInfo info = DescribeMessageBox(box);
     EXPECT_EQ(info.caption, errorCaption);
-    EXPECT_EQ(info.text, slot.text);
+    EXPECT_EQ(info.text, banner.failedText);
     ASSERT_TRUE(PressButton(box, IDOK));
     EXPECT_EQ(WaitForExit(app, timeoutMs), 0u);
     ExpectNothingOfOursRuns();
@@ -386,14 +298,14 @@ std::vector<RunPoint> ReadReport(const std::wstring& path) {
 // The run gives back what it made: by snapshotAfter the five images' bitmaps and the backdrop
 // view are gone. Prints the program's GDI and USER object counts (Wine 8 reports 0 for both).
 TEST(FaultDrills, FinishedRunHasFreedItsImagesAndBackdropView) {
-  DrillRun run;
+  CleaningRun run;
   std::wstring folder = StageFolder(L"drill_leaks", true);
-  CopyInto(folder, ORDALIX_STAND_IN_HELPER);
+  ASSERT_TRUE(UseHelper(folder, ORDALIX_STAND_IN_HELPER));
   std::wstring report = folder + L"\\report.txt";
-  StartRun(run, folder,
-           {{"ORDALIX_CHILD_SLEEP_MS", "300"}, {"ORDALIX_TEST_REPORT", Narrow(report)}});
-  if (HasFatalFailure()) return;
-  HWND result = WaitForBoxOf(run.app.pid, timeoutMs);
+  ASSERT_TRUE(StartRun(run, folder,
+                       {{"ORDALIX_CHILD_SLEEP_MS", "300"}, {"ORDALIX_TEST_REPORT", Narrow(report)}},
+                       timeoutMs));
+  HWND result = WaitForMessageBox(run.app.pid, timeoutMs);
   ASSERT_TRUE(result) << "no result";
   ASSERT_TRUE(PressButton(result, IDOK));
   EXPECT_EQ(WaitForExit(run.app, timeoutMs), 0u);

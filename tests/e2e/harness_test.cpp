@@ -1,6 +1,7 @@
 // The driver itself, on windows and processes whose behaviour we know.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 
 #include "tests/e2e/driver.h"
@@ -35,9 +36,11 @@ TEST(Harness, ReadsAndPressesMessageBoxes) {
       "gend \xC4pfel.\rZweite Zeile";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.style);
-    int reply = -1;
-    std::thread shower([&] { reply = MessageBoxA(nullptr, text, "Fehler", c.style); });
+    auto reply = std::make_shared<int>(-1);  // the thread may outlive this pass, see below
+    unsigned style = c.style;
+    std::thread shower([=] { *reply = MessageBoxA(nullptr, text, "Fehler", style); });
     HWND box = WaitForMessageBox(GetCurrentProcessId(), 5000);
+    if (!box) shower.detach();  // a box that never came cannot be waited for
     ASSERT_TRUE(box);
     MessageBoxInfo info = DescribeMessageBox(box);
     EXPECT_EQ(info.caption, "Fehler");
@@ -51,9 +54,12 @@ TEST(Harness, ReadsAndPressesMessageBoxes) {
       EXPECT_TRUE(SaveScreenshot(L"harness_error_box.png"));
     }
     EXPECT_TRUE(PressButton(box, c.press));
-    EXPECT_TRUE(WaitUntilGone(box, 5000));
+    if (!WaitUntilGone(box, 5000)) {
+      shower.detach();  // joining would wait for good
+      FAIL() << "the box did not close";
+    }
     shower.join();
-    EXPECT_EQ(reply, c.press);
+    EXPECT_EQ(*reply, c.press);
   }
 }
 
@@ -64,7 +70,7 @@ TEST(Harness, StartsWithEnvironmentAndReadsRealExitCode) {
   std::wstring folder = EmptyFolder(L"harness");
   struct Case {
     const wchar_t* script;
-    std::vector<std::pair<std::string, std::string>> env;
+    Env env;
     DWORD exitCode;
   };
   const Case cases[] = {
@@ -81,6 +87,29 @@ TEST(Harness, StartsWithEnvironmentAndReadsRealExitCode) {
     EXPECT_EQ(WaitForExit(app, 10000), c.exitCode);
   }
   SetEnvironmentVariableW(L"ORDALIX_TEST_TOTAL_PHYS", nullptr);
+}
+
+// An exit code that cannot be read is a driver failure and no code a test could expect: not 0
+// (ended well) and not STILL_ACTIVE (runs on).
+TEST(Harness, ExitCodeOfAHandleThatCannotBeReadFails) {
+  static std::vector<std::string> failures;
+  failures.clear();
+  AppProcess app = StartCommandLine(Cmd(), L"cmd.exe /c exit 3", EmptyFolder(L"harness_exit"));
+  ASSERT_TRUE(app);
+  HANDLE unwaitable = nullptr;  // may read the code, may not wait
+  ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), app.process, GetCurrentProcess(), &unwaitable,
+                              PROCESS_QUERY_LIMITED_INFORMATION, FALSE, 0));
+  DriverFailureHandler last =
+      SetDriverFailureHandler([](const std::string& what) { failures.push_back(what); });
+  DWORD ofNothing = ExitCodeOf(nullptr, 0);
+  DWORD ofUnwaitable = ExitCodeOf(unwaitable, 10000);
+  DWORD ofProcess = ExitCodeOf(app.process, 10000);
+  SetDriverFailureHandler(last);
+  CloseHandle(unwaitable);
+  EXPECT_EQ(ofNothing, unreadableExitCode);
+  EXPECT_EQ(ofUnwaitable, unreadableExitCode);
+  EXPECT_EQ(ofProcess, 3u);
+  EXPECT_EQ(failures.size(), 2u);
 }
 
 TEST(Harness, StagesAFreshFolderEachTime) {

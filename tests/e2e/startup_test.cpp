@@ -13,7 +13,6 @@ const DWORD boxTimeoutMs = 10000;
 const char mb127[] = "134217727";
 const char mb128[] = "134217728";
 
-using Env = std::vector<std::pair<std::string, std::string>>;
 using Prepare = std::function<void(const std::wstring& folder)>;
 
 void Remove(const std::wstring& folder, const wchar_t* name) {

@@ -20,7 +20,7 @@ for exe in "$build/Ordalix/Ordalix.exe" "$build/Ordalix/Vesk.exe"; do
   echo "$name: $(stat -c %s "$exe") bytes, imports $(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | sort -u | tr '\n' ' ')"
 done
 
-(cd "$build" && cpack -G ZIP >/dev/null)
+cmake --build "$build" --target zip >/dev/null
 zip=$(ls "$build"/Ordalix-*-win32.zip | head -n 1)
 listing=$(cmake -E tar tf "$zip")
 top=$(basename "$zip" .zip)

@@ -4,24 +4,11 @@
 
 #include <string>
 
+#include "tests/e2e/driver.h"  // ExitCodeOf
 #include "toolkit/toolkit.h"
-
-inline std::wstring NextToTests(const char* name) {
-  wchar_t path[TkPathChars];
-  TkPathNextToProgram(name, path, TkPathChars);
-  return path;
-}
 
 // sleeper.exe, sleeping `ms`; 0 when it cannot be started.
 inline HANDLE StartSleeper(unsigned ms) {
   std::string line = "\"sleeper.exe\" " + std::to_string(ms);
-  return TkRunProgram(NextToTests("sleeper.exe").c_str(), line.c_str());
-}
-
-// The real exit code once the process has ended; STILL_ACTIVE when it has not within timeoutMs.
-inline DWORD ExitCodeAfter(HANDLE process, DWORD timeoutMs) {
-  if (WaitForSingleObject(process, timeoutMs) != WAIT_OBJECT_0) return STILL_ACTIVE;
-  DWORD code = STILL_ACTIVE;
-  GetExitCodeProcess(process, &code);
-  return code;
+  return TkRunProgram(TkPathNextToProgram("sleeper.exe").c_str(), line.c_str());
 }

@@ -25,7 +25,7 @@ TEST(StartHelper, QuotedNameOneSpaceAndTheParameter) {
     DeleteFileW(record.c_str());
     HANDLE helper = StartHelper(parameter);
     ASSERT_TRUE(helper) << parameter;
-    EXPECT_EQ(ExitCodeAfter(helper, 10000), 0u);
+    EXPECT_EQ(ExitCodeOf(helper, 10000), 0u);
     CloseHandle(helper);
 
     char text[1024] = {};

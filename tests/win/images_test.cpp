@@ -5,25 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/driver.h"  // BuildTreePath
 #include "toolkit/internal.h"
 #include "toolkit/png_decode.h"
 #include "toolkit/toolkit.h"
 
 namespace {
-
-std::wstring Widen(const std::string& text) {
-  std::wstring wide(text.begin(), text.end());
-  for (wchar_t& c : wide) {
-    if (c == L'/') c = L'\\';
-  }
-  return wide;
-}
-
-std::wstring PathNextToProgram(const char* relativeName) {
-  std::vector<wchar_t> path(TkPathChars);
-  TkPathNextToProgram(relativeName, path.data(), path.size());
-  return path.data();
-}
 
 // The fixture's folder next to win_tests.exe, one per process: CTest runs each test in a process
 // of its own, in parallel, and a shared folder would be rewritten under a running test's feet.
@@ -38,12 +25,12 @@ static std::string In(const char* name) { return Folder() + "\\" + name; }
 class Images : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    CreateDirectoryW(PathNextToProgram(Folder().c_str()).c_str(), nullptr);
-    CreateDirectoryW(PathNextToProgram(In("folder.png").c_str()).c_str(), nullptr);
-    std::wstring suite = Widen(ORDALIX_LIBPNG_SOURCE_DIR "/contrib/pngsuite/");
+    CreateDirectoryW(TkPathNextToProgram(Folder().c_str()).c_str(), nullptr);
+    CreateDirectoryW(TkPathNextToProgram(In("folder.png").c_str()).c_str(), nullptr);
+    std::wstring suite = BuildTreePath(ORDALIX_LIBPNG_SOURCE_DIR "/contrib/pngsuite/");
     for (const char* name : {"basn0g01.png", "basn2c08.png", "basn3p08.png", "basn6a08.png",
                              "basn6a16.png", "ftbbn3p08.png", "ibasn2c08.png", "ibasn4a16.png"}) {
-      std::wstring target = PathNextToProgram(In(name).c_str());
+      std::wstring target = TkPathNextToProgram(In(name).c_str());
       ASSERT_TRUE(CopyFileW((suite + Widen(name)).c_str(), target.c_str(), FALSE)) << name;
     }
     std::vector<uint8_t> png = ReadFile(In("basn2c08.png").c_str());
@@ -57,7 +44,7 @@ class Images : public ::testing::Test {
 
   static std::vector<uint8_t> ReadFile(const char* relativeName) {
     std::vector<uint8_t> bytes;
-    if (FILE* file = _wfopen(PathNextToProgram(relativeName).c_str(), L"rb")) {
+    if (FILE* file = _wfopen(TkPathNextToProgram(relativeName).c_str(), L"rb")) {
       int c;
       while ((c = fgetc(file)) != EOF) bytes.push_back(uint8_t(c));
       fclose(file);
@@ -66,7 +53,7 @@ class Images : public ::testing::Test {
   }
 
   static void WriteFile(const char* relativeName, const std::vector<uint8_t>& bytes) {
-    FILE* file = _wfopen(PathNextToProgram(relativeName).c_str(), L"wb");
+    FILE* file = _wfopen(TkPathNextToProgram(relativeName).c_str(), L"wb");
     ASSERT_TRUE(file);
     fwrite(bytes.data(), 1, bytes.size(), file);
     fclose(file);
@@ -118,7 +105,7 @@ TEST_F(Images, LoadsPngsIntoBottomUpDibSectionsWithTheDecodersBits) {
     EXPECT_EQ(section.dsBmih.biBitCount, c.bitsPerPixel);
     EXPECT_EQ(section.dsBmih.biCompression, DWORD(BI_RGB));
 
-    FILE* file = _wfopen(PathNextToProgram(relativeName.c_str()).c_str(), L"rb");
+    FILE* file = _wfopen(TkPathNextToProgram(relativeName.c_str()).c_str(), L"rb");
     ASSERT_TRUE(file);
     DecodedImage decoded;
     ASSERT_TRUE(DecodePngFile(file, &decoded));

@@ -8,14 +8,12 @@
 #include <vector>
 
 #include "frontend/texts.h"
+#include "tests/e2e/driver.h"  // BuildTreePath
 
 namespace {
 
 std::string StagedPath(const char* name) {
-  std::string path = std::string(ORDALIX_STAGE_DIR) + "/" + name;
-  for (char& c : path)
-    if (c == '/') c = '\\';
-  return path;
+  return Narrow(BuildTreePath((std::string(ORDALIX_STAGE_DIR) + "/" + name).c_str()));
 }
 
 struct Module {

@@ -27,17 +27,13 @@ void WriteFileOf(const std::wstring& path, size_t bytes) {
 
 TEST(TkNumberToText, NegativeHasSign) { EXPECT_EQ(TkNumberToText(-12), "-12"); }
 
-TEST(TkFiles, PathNextToProgramNeverOverflows) {
-  std::wstring expected = ProgramFolder() + L"Grafiken\\Banner1.png";
-  std::vector<wchar_t> buffer(expected.size() + 8, L'#');
-  TkPathNextToProgram("Grafiken\\Banner1.png", buffer.data(), expected.size() + 1);
-  EXPECT_EQ(std::wstring(buffer.data()), expected);
-
-  // One character short: an empty path, and nothing written past the buffer.
-  buffer.assign(expected.size() + 8, L'#');
-  TkPathNextToProgram("Grafiken\\Banner1.png", buffer.data(), expected.size());
-  EXPECT_EQ(buffer[0], L'\0');
-  for (size_t i = expected.size(); i < buffer.size(); i++) EXPECT_EQ(buffer[i], L'#') << i;
+TEST(TkFiles, PathNextToProgramIsTheProgramsFolderAndTheName) {
+  EXPECT_EQ(TkPathNextToProgram("Grafiken\\Banner1.png"),
+            ProgramFolder() + L"Grafiken\\Banner1.png");
+  // Windows-1252, as every text the toolkit is given.
+  EXPECT_EQ(TkPathNextToProgram("Gr\xFC\xDF"
+                                "e.png"),
+            ProgramFolder() + L"Gr\u00FC\u00DFe.png");
 }
 
 TEST(TkFiles, SizeNextToProgramNotInCurrentDirectory) {
@@ -72,17 +68,18 @@ TEST(TkPrograms, RunTestAndKill) {
   ASSERT_TRUE(process);
   EXPECT_TRUE(TkProgramRunning(process));
   TkKillProgram(process, 0xFFFFFFFF);
-  EXPECT_EQ(ExitCodeAfter(process, 5000), 0xFFFFFFFFu);
+  EXPECT_EQ(ExitCodeOf(process, 5000), 0xFFFFFFFFu);
   EXPECT_FALSE(TkProgramRunning(process));
   TkKillProgram(process, 7);  // an ended program stays ended as it was
-  EXPECT_EQ(ExitCodeAfter(process, 0), 0xFFFFFFFFu);
+  EXPECT_EQ(ExitCodeOf(process, 0), 0xFFFFFFFFu);
   CloseHandle(process);
 
   process = StartSleeper(0);
-  EXPECT_EQ(ExitCodeAfter(process, 5000), 0u);
+  EXPECT_EQ(ExitCodeOf(process, 5000), 0u);
   CloseHandle(process);
 
-  EXPECT_EQ(TkRunProgram(NextToTests("no_such_program.exe").c_str(), "\"x.exe\" /128"), nullptr);
+  EXPECT_EQ(TkRunProgram(TkPathNextToProgram("no_such_program.exe").c_str(), "\"x.exe\" /128"),
+            nullptr);
   EXPECT_EQ(TkRunProgram(L"", "\"x.exe\" /128"), nullptr);
 }
 
@@ -184,7 +181,7 @@ TEST(TkMessageBox, DisablesTheThreadsOtherWindowsAndOwnsToForeground) {
 }
 
 TEST(TkMessageBox, NoOwnerWhenTheForegroundWindowIsNotOurs) {
-  HANDLE child = TkRunProgram(NextToTests("sleeper.exe").c_str(), "\"sleeper.exe\" window");
+  HANDLE child = TkRunProgram(TkPathNextToProgram("sleeper.exe").c_str(), "\"sleeper.exe\" window");
   ASSERT_TRUE(child);
   DWORD childId = GetProcessId(child), foregroundProcess = 0;
   for (int i = 0; i < 500 && foregroundProcess != childId; i++) {

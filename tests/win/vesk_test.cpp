@@ -8,16 +8,13 @@
 #include <set>
 #include <string>
 
+#include "tests/e2e/driver.h"  // BuildTreePath
+
 namespace {
 
 const SIZE_T MB = 1024 * 1024;
 
-std::string VeskPath() {
-  std::string path = ORDALIX_STAGE_DIR "/Vesk.exe";
-  for (char& c : path)
-    if (c == '/') c = '\\';
-  return path;
-}
+std::string VeskPath() { return Narrow(BuildTreePath(ORDALIX_STAGE_DIR "/Vesk.exe")); }
 
 double MsSince(LARGE_INTEGER start) {
   LARGE_INTEGER now, frequency;
@@ -69,6 +66,12 @@ VeskRun RunVesk(const char* commandLine, SIZE_T watchBytes, bool withoutAddressS
       }
     }
     if (ended) break;
+    if (MsSince(start) > 30000) {  // a run lasts about a second
+      ADD_FAILURE() << "Vesk.exe still runs after 30 s: " << commandLine;
+      TerminateProcess(process.hProcess, 0xFFFFFFFF);
+      WaitForSingleObject(process.hProcess, 5000);
+      break;
+    }
   }
   if (firstFull >= 0) run.heldMs = lastFull - firstFull;
   FILETIME created, exited, kernel, user;

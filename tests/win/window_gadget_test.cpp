@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "toolkit/dib.h"
 #include "toolkit/geometry.h"
 #include "toolkit/internal.h"
 #include "toolkit/toolkit.h"
@@ -29,12 +30,7 @@ class WindowGadget : public ::testing::Test {
 
   // A top-down DIB section of one row, from B, G, R(, A) bytes.
   HBITMAP Bitmap(int bitsPerPixel, const unsigned char* pixels, int width) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -1;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = static_cast<WORD>(bitsPerPixel);
+    BITMAPINFO info = TkDibInfo(width, -1, bitsPerPixel);
     void* bits = 0;
     HBITMAP b = CreateDIBSection(0, &info, DIB_RGB_COLORS, &bits, 0, 0);
     memcpy(bits, pixels, width * bitsPerPixel / 8);
@@ -185,25 +181,35 @@ TEST_F(WindowGadget, ImageGadgetTakesBitmapSizeAndBlendsAlphaOverBackground) {
   ExpectColourNear(PixelOf(plain, 1, 0), 0, 0, 255, "24-bit pixel");
 }
 
+// The next event that is not TkOtherEvent, taking at most `calls` waits of 10 ms.
+TkEvent NextEventBesidesOthers(int calls) {
+  TkEvent event = TkOtherEvent;
+  for (int i = 0; i < calls && event == TkOtherEvent; i++) event = TkWaitEvent(10);
+  return event;
+}
+
 TEST_F(WindowGadget, WaitReturnsQueuedEventsFirstThenOneMessagePerCall) {
   HWND backdrop = OpenBackdrop();
   HWND dialog = OpenDialog();
   HWND button = TkButtonGadget(8, 340, 320, 100, 20, "Abbrechen");
-  while (TkWaitEvent(0) != TkNoEvent) {
-  }
+  ASSERT_EQ(NextEventBesidesOthers(1000), TkNoEvent) << "the new windows' messages never ended";
 
   SendMessageA(dialog, WM_CLOSE, 0, 0);  // handled now: its event is queued
   PostMessageA(button, BM_CLICK, 0, 0);
   PostMessageA(backdrop, WM_CLOSE, 0, 0);
   EXPECT_EQ(TkWaitEvent(10), TkCloseEvent);
-  // BM_CLICK makes the button send its WM_COMMAND while it is dispatched.
-  TkEvent event = TkWaitEvent(10);
-  while (event == TkOtherEvent) event = TkWaitEvent(10);  // the click's own mouse messages
-  EXPECT_EQ(event, TkGadgetEvent);
+  // BM_CLICK makes the button send its WM_COMMAND while it is dispatched, after the click's own
+  // mouse messages.
+  EXPECT_EQ(NextEventBesidesOthers(100), TkGadgetEvent);
   EXPECT_EQ(TkEventGadget(), 8);
   EXPECT_EQ(TkWaitEvent(10), TkCloseEvent);
   EXPECT_TRUE(IsWindow(dialog));  // a close event destroys nothing
   EXPECT_TRUE(IsWindow(backdrop));
+  // Tested on Wine 10: after the click a mouse move for the window under the pointer is queued as
+  // input, which comes after posted messages (Wine 8 queued none). Each is one message, one call.
+  MSG input;
+  for (int i = 0; i < 10 && PeekMessageA(&input, 0, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE); i++)
+    EXPECT_EQ(TkWaitEvent(10), TkOtherEvent);
 
   DWORD start = GetTickCount();
   EXPECT_EQ(TkWaitEvent(10), TkNoEvent);

@@ -140,7 +140,7 @@ TEST_F(Worker, StartsThePlanIntoSlotsInOrderAndWaitsForAll) {
     for (int slot = 1; slot <= helperSlotCount; slot++) {
       EXPECT_EQ(helperSlot[slot] != 0, slot <= int(c.parameters.size())) << "slot " << slot;
       if (helperSlot[slot]) {
-        EXPECT_EQ(ExitCodeAfter(helperSlot[slot], 0), 0u) << "slot " << slot;
+        EXPECT_EQ(ExitCodeOf(helperSlot[slot], 0), 0u) << "slot " << slot;
       }
     }
     TearDown();
@@ -190,9 +190,9 @@ TEST_F(Worker, CancelDuringTheWaitEndsEveryRunningHelper) {
   StopWorker(thread);
   EXPECT_FALSE(TkThreadRunning(thread));
   EndAllHelpers();
-  EXPECT_EQ(ExitCodeAfter(helperSlot[1], 5000), 0xFFFFFFFFu);
-  EXPECT_EQ(ExitCodeAfter(helperSlot[2], 5000), 0u);  // had ended by itself; stays ended
-  EXPECT_EQ(ExitCodeAfter(helperSlot[3], 5000), 0xFFFFFFFFu);
+  EXPECT_EQ(ExitCodeOf(helperSlot[1], 5000), 0xFFFFFFFFu);
+  EXPECT_EQ(ExitCodeOf(helperSlot[2], 5000), 0u);  // had ended by itself; stays ended
+  EXPECT_EQ(ExitCodeOf(helperSlot[3], 5000), 0xFFFFFFFFu);
   EXPECT_EQ(workerDone, 0);
   EXPECT_EQ(startCount, 3);
 }
@@ -210,7 +210,7 @@ TEST_F(Worker, CancelDuringTheStartsStartsNoMore) {
   EndAllHelpers();
   EXPECT_EQ(startCount, 1);
   EXPECT_EQ(FilledSlots(), 1);
-  EXPECT_EQ(ExitCodeAfter(helperSlot[1], 5000), 0xFFFFFFFFu);
+  EXPECT_EQ(ExitCodeOf(helperSlot[1], 5000), 0xFFFFFFFFu);
   EXPECT_EQ(workerDone, 0);
   CloseHandle(firstStartEntered);
   CloseHandle(stopAnnounced);
@@ -223,15 +223,15 @@ TEST_F(Worker, CancelAfterTheEndLeavesEverythingAsItWas) {
   StopWorker(0);  // the worker could not be made
   EndAllHelpers();
   EXPECT_EQ(workerDone, 1);
-  EXPECT_EQ(ExitCodeAfter(helperSlot[1], 0), 0u);
-  EXPECT_EQ(ExitCodeAfter(helperSlot[2], 0), 0u);
+  EXPECT_EQ(ExitCodeOf(helperSlot[1], 0), 0u);
+  EXPECT_EQ(ExitCodeOf(helperSlot[2], 0), 0u);
 }
 
 TEST_F(Worker, EndAllHelpersVisitsEveryFilledSlot) {
   const int filled[] = {1, 3, 16};
   for (int slot : filled) helperSlot[slot] = StartSleeper(10000);
   EndAllHelpers();
-  for (int slot : filled) EXPECT_EQ(ExitCodeAfter(helperSlot[slot], 5000), 0xFFFFFFFFu) << slot;
+  for (int slot : filled) EXPECT_EQ(ExitCodeOf(helperSlot[slot], 5000), 0xFFFFFFFFu) << slot;
 }
 
 }  // namespace

@@ -1,0 +1,30 @@
+// What the benches measure with: one clock, the system's process times in the same unit, and
+// the statistics they print.
+#pragma once
+#include <windows.h>
+#include <stdint.h>
+
+#include <algorithm>
+#include <vector>
+
+inline double NowMs() {
+  LARGE_INTEGER now, frequency;
+  QueryPerformanceCounter(&now);
+  QueryPerformanceFrequency(&frequency);
+  return double(now.QuadPart) * 1000.0 / double(frequency.QuadPart);
+}
+
+// A FILETIME (an instant or a duration in 100-ns steps) in ms.
+inline double FileTimeMs(const FILETIME& t) {
+  return double((uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 10000.0;
+}
+
+inline double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+inline double Max(const std::vector<double>& values) {
+  return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+}

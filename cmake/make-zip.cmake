@@ -1,0 +1,37 @@
+# Makes the zip of the program folder, the same bytes from the same commit:
+#   cmake -DZIP=<zip> -DTOP=<folder name in the zip> -DEPOCH=<seconds> -DWORK=<scratch folder>
+#         -DFILES="<name in the folder>=<source path>;..." -DZIP_PROGRAM=<Info-ZIP zip> -P ...
+# The entries go in in the order given, each with the time EPOCH and the same permissions, with
+# no directory entries and no extra fields (zip -X -D).
+# Tried: cmake -E tar --format=zip --mtime: libarchive also writes each file's inode change time
+# and the builder's user and group ids, which no option turns off, so two builds differed.
+set(root ${WORK}/root)
+file(REMOVE_RECURSE ${root})
+set(entries)
+foreach(pair ${FILES})
+  string(FIND "${pair}" "=" at)
+  string(SUBSTRING "${pair}" 0 ${at} name)
+  math(EXPR after "${at} + 1")
+  string(SUBSTRING "${pair}" ${after} -1 source)
+  get_filename_component(dir ${root}/${TOP}/${name} DIRECTORY)
+  file(MAKE_DIRECTORY ${dir})
+  file(COPY_FILE ${source} ${root}/${TOP}/${name})
+  file(CHMOD ${root}/${TOP}/${name} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  list(APPEND entries ${TOP}/${name})
+endforeach()
+# The zip's DOS times are local times: UTC makes them the same for every builder.
+set(ENV{TZ} UTC)
+execute_process(COMMAND touch -d @${EPOCH} ${entries} WORKING_DIRECTORY ${root}
+                RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "could not set the files' times")
+endif()
+file(REMOVE ${ZIP})
+execute_process(COMMAND ${ZIP_PROGRAM} -q -X -D -9 ${ZIP} ${entries}
+                WORKING_DIRECTORY ${root} RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "could not make ${ZIP}")
+endif()
+file(SHA256 ${ZIP} sha)
+get_filename_component(zipName ${ZIP} NAME)
+message("${zipName} SHA-256 ${sha}")

@@ -320,8 +320,7 @@ TEST(DisplayScaling, DialogAtTheSystemScaleShowsAllOfItsParts) {
     return RECT{S(x), S(y), S(x + w), S(y + h)};
   };
   CleaningRun run;
-  StartRun(run, L"dialog_scaled", 60000);
-  if (HasFatalFailure()) return;
+  ASSERT_TRUE(StartStandInRun(run, L"dialog_scaled", 60000));
   Sleep(300);  // painted
   SaveScreenshot(L"progress_dialog_" + std::to_wstring(dpi) + L"dpi.png");
 

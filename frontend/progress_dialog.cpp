@@ -23,6 +23,17 @@ PassEvent WaitForPassEvent() {
 
 bool IsWorkerDone() { return workerDone == 1; }
 
+// A rectangle of the dialog's 96-DPI layout at the system's scale. Its edges are scaled, not its
+// size, so that gadgets that meet at 96 DPI still meet and the frame ends where the dialog does
+// (at 120 DPI 450 and 50 become 563 and 63, one pixel beyond the 625 of 500).
+struct Box {
+  int x, y, width, height;
+};
+Box Scaled(int x, int y, int width, int height) {
+  return {TkScaled(x), TkScaled(y), TkScaled(x + width) - TkScaled(x),
+          TkScaled(y + height) - TkScaled(y)};
+}
+
 }  // namespace
 
 void OpenProgressDialog() {
@@ -34,17 +45,25 @@ void OpenProgressDialog() {
   TkSetAlwaysOnTop(BackdropWindow, true);
 
   // Without window 1 only the backdrop stays, and only a close event ends the program.
-  if (TkOpenWindow(ProgressWindow, 0, 0, 500, 400, title.c_str(),
+  // The dialog's layout is made for 96 DPI. On a scaled display it grows with the system's font,
+  // which the gadgets use, and the banners are drawn stretched to fit it; at 96 DPI every figure
+  // is the one written here. The backdrop is not scaled: it is the screen's own pixels.
+  if (TkOpenWindow(ProgressWindow, 0, 0, TkScaled(500), TkScaled(400), title.c_str(),
                    TkWindowBorderless | TkWindowCentredOnParent, TkWindowHandle(BackdropWindow))) {
     for (int gadget = 2; gadget < 2 + bannerCount; gadget++) {  // in number order
       for (const Banner& banner : banners) {
-        if (banner.gadget == gadget)
-          TkImageGadget(gadget, banner.x, banner.y, 0, 0, TkImageHandle(banner.image));
+        if (banner.gadget != gadget) continue;
+        Box b = Scaled(banner.x, banner.y, TkImageWidth(banner.image), TkImageHeight(banner.image));
+        TkImageGadget(gadget, b.x, b.y, 0, 0, TkImageHandle(banner.image));
+        TkStretchImageGadget(gadget, b.width, b.height);
       }
     }
-    TkTextGadget(InfoText, 60, 60, 380, 60, infoText);
-    TkProgressBarGadget(ProgressBar, 60, 130, 380, 20, 0, 100, TkProgressMarquee);
-    TkButtonGadget(CancelButton, 340, 320, 100, 20, cancelCaption);
+    Box b = Scaled(60, 60, 380, 60);
+    TkTextGadget(InfoText, b.x, b.y, b.width, b.height, infoText);
+    b = Scaled(60, 130, 380, 20);
+    TkProgressBarGadget(ProgressBar, b.x, b.y, b.width, b.height, 0, 100, TkProgressMarquee);
+    b = Scaled(340, 320, 100, 20);
+    TkButtonGadget(CancelButton, b.x, b.y, b.width, b.height, cancelCaption);
     TkDisableWindow(BackdropWindow);
     SendMessageA(TkGadgetHandle(ProgressBar), PBM_SETMARQUEE, 1, 1);
     snapshotBefore = TakeSnapshot();

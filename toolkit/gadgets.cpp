@@ -16,6 +16,8 @@ struct Gadget {
   HWND parent;
   HBITMAP bitmap;         // an opaque image gadget's bitmap; the image's own, not ours
   HBITMAP premultiplied;  // a 32-bit image gadget's own copy, ours to delete
+  int drawWidth;          // the size the bitmap is drawn at; 0: its own
+  int drawHeight;
 };
 
 const int gadgetCount = 64;
@@ -75,13 +77,20 @@ void PaintImageGadget(HWND hwnd, HDC dc, const Gadget& gadget) {
   HDC source = CreateCompatibleDC(dc);
   HGDIOBJ old = SelectObject(source, bitmap);
   int height = abs(info.bmHeight);
+  int drawWidth = gadget.drawWidth ? gadget.drawWidth : info.bmWidth;
+  int drawHeight = gadget.drawHeight ? gadget.drawHeight : height;
   if (gadget.premultiplied) {
     BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     // GDI32's own: msimg32.dll is no KnownDLL, and its import would be looked for beside the
     // program first.
-    GdiAlphaBlend(dc, 0, 0, info.bmWidth, height, source, 0, 0, info.bmWidth, height, blend);
-  } else {
+    GdiAlphaBlend(dc, 0, 0, drawWidth, drawHeight, source, 0, 0, info.bmWidth, height, blend);
+  } else if (drawWidth == info.bmWidth && drawHeight == height) {
     BitBlt(dc, 0, 0, info.bmWidth, height, source, 0, 0, SRCCOPY);
+  } else {
+    // HALFTONE averages the pixels a shrunk image drops; growing it looks the same either way.
+    SetStretchBltMode(dc, HALFTONE);
+    SetBrushOrgEx(dc, 0, 0, 0);
+    StretchBlt(dc, 0, 0, drawWidth, drawHeight, source, 0, 0, info.bmWidth, height, SRCCOPY);
   }
   SelectObject(source, old);
   DeleteDC(source);
@@ -126,6 +135,15 @@ HWND TkImageGadget(int number, int x, int y, int width, int height, HBITMAP bitm
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   return hwnd;
+}
+
+void TkStretchImageGadget(int number, int width, int height) {
+  if (!IsGadgetNumber(number) || !gadgets[number].hwnd) return;
+  gadgets[number].drawWidth = width;
+  gadgets[number].drawHeight = height;
+  SetWindowPos(gadgets[number].hwnd, 0, 0, 0, width, height,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(gadgets[number].hwnd, 0, FALSE);
 }
 
 HWND TkTextGadget(int number, int x, int y, int width, int height, const char* text) {

@@ -16,6 +16,10 @@
 // reaches the system as UTF-16, whatever the system's ANSI code page.
 std::wstring TkWideText(const char* text);
 
+// Display scale --------------------------------------------------------------------------------
+// A length of a layout made for 96 DPI at the system's DPI; the same length at 96 DPI.
+int TkScaled(int length);
+
 // Set-up and shut-down -------------------------------------------------------------------------
 // TkLoadDllsFromSystemOnly first, then common controls (progress bar), tables.
 void TkSetUp();
@@ -67,6 +71,8 @@ void TkCloseWindow(int number);  // activates the owner first, then destroys win
 
 // Gadgets --------------------------------------------------------------------------------------
 HWND TkImageGadget(int number, int x, int y, int width, int height, HBITMAP bitmap);
+// The image gadget draws its bitmap stretched (or shrunk) to width x height and takes that size.
+void TkStretchImageGadget(int number, int width, int height);
 HWND TkTextGadget(int number, int x, int y, int width, int height, const char* text);
 enum TkProgressFlags : unsigned { TkProgressMarquee = 1 };
 HWND TkProgressBarGadget(int number, int x, int y, int width, int height, int minimum, int maximum,

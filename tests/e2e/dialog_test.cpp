@@ -282,3 +282,98 @@ TEST(SecondStart, ShowsNothingAndBringsTheRunningOneToTheFront) {
     EXPECT_EQ(WaitForExit(run.app, timeoutMs), 0u);
   }
 }
+
+namespace {
+
+// The room that the text needs in the gadgets' font, wrapped at the gadget's width as a static
+// text control wraps it (a word longer than the width comes out wider). The toolkit's gadgets use
+// the stock GUI font, which a DPI-aware process such as ours gets at the system's DPI too (Wine 8
+// answers WM_GETFONT from another process with 0, so the font is not read from the gadget).
+SIZE NeededTextSize(HWND gadget, const std::string& text) {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  RECT client;
+  GetClientRect(gadget, &client);
+  std::wstring wide(text.size(), L'\0');
+  MultiByteToWideChar(1252, 0, text.data(), (int)text.size(), &wide[0], (int)wide.size());
+  RECT needed = {0, 0, client.right, 0};
+  DrawTextW(dc, wide.c_str(), (int)wide.size(), &needed,
+            DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_LEFT);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return SIZE{needed.right - needed.left, needed.bottom - needed.top};
+}
+
+}  // namespace
+
+// On a scaled display the dialog is laid out at the system's scale, in the system's font: its
+// figures are those of 96 DPI times dpi / 96, every part lies inside it and the texts fit their
+// gadgets. At 96 DPI these are the figures of the test above. The backdrop test checks the
+// screen's copy at each scale.
+TEST(DisplayScaling, DialogAtTheSystemScaleShowsAllOfItsParts) {
+  HDC screenDc = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screenDc, LOGPIXELSY);
+  ReleaseDC(nullptr, screenDc);
+  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  auto S = [dpi](int length) { return MulDiv(length, dpi, 96); };
+  auto ScaledRect = [&](int x, int y, int w, int h) {
+    return RECT{S(x), S(y), S(x + w), S(y + h)};
+  };
+  CleaningRun run;
+  ASSERT_TRUE(StartStandInRun(run, L"dialog_scaled", 60000));
+  Sleep(300);  // painted
+  SaveScreenshot(L"progress_dialog_" + std::to_wstring(dpi) + L"dpi.png");
+
+  RECT backdrop, dialog, expected;
+  GetWindowRect(run.backdrop, &backdrop);
+  expected = {0, 0, width, height};
+  EXPECT_TRUE(EqualRect(&backdrop, &expected));
+  GetWindowRect(run.dialog, &dialog);
+  int left = std::max(0, (width - S(500)) / 2), top = std::max(0, (height - S(400)) / 2);
+  expected = {left, top, left + S(500), top + S(400)};
+  EXPECT_TRUE(EqualRect(&dialog, &expected))
+      << dialog.left << "," << dialog.top << " " << dialog.right << "," << dialog.bottom;
+  RECT client;
+  GetClientRect(run.dialog, &client);
+
+  // Banners at their image's size, text, bar and button.
+  struct Part {
+    int id;
+    RECT rect;
+  } parts[] = {
+      {2, ScaledRect(0, 0, 50, 400)},     {3, ScaledRect(50, 0, 400, 60)},
+      {4, ScaledRect(450, 0, 50, 400)},   {5, ScaledRect(50, 350, 400, 50)},
+      {6, ScaledRect(60, 60, 380, 60)},   {7, ScaledRect(60, 130, 380, 20)},
+      {8, ScaledRect(340, 320, 100, 20)},
+  };
+  std::vector<ControlInfo> controls = ChildControls(run.dialog);
+  for (const Part& part : parts) {
+    SCOPED_TRACE("gadget " + std::to_string(part.id));
+    const ControlInfo* c = Control(controls, part.id);
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(EqualRect(&c->rect, &part.rect))
+        << c->rect.left << "," << c->rect.top << " " << c->rect.right << "," << c->rect.bottom;
+    RECT inside;
+    IntersectRect(&inside, &c->rect, &client);
+    EXPECT_TRUE(EqualRect(&inside, &c->rect)) << "not wholly inside the dialog";
+    EXPECT_TRUE(IsWindowVisible(c->hwnd));
+  }
+  const ControlInfo* text = Control(controls, 6);
+  const ControlInfo* button = Control(controls, 8);
+  ASSERT_TRUE(text && button);
+  EXPECT_EQ(text->text, infoText);
+  EXPECT_EQ(button->text, cancelCaption);
+  for (const ControlInfo* c : {text, button}) {
+    SCOPED_TRACE("gadget " + std::to_string(c->id));
+    SIZE needed = NeededTextSize(c->hwnd, c->text);
+    ASSERT_GT(needed.cy, 0);
+    EXPECT_LE(needed.cx, c->rect.right - c->rect.left) << "the text is cut off";
+    EXPECT_LE(needed.cy, c->rect.bottom - c->rect.top) << "the text is cut off";
+  }
+
+  ASSERT_TRUE(PressButton(run.dialog, 8));
+  HWND question = WaitForMessageBox(run.app.pid, timeoutMs);
+  ASSERT_TRUE(question);
+  ASSERT_TRUE(PressButton(question, IDYES));
+  EXPECT_EQ(WaitForExit(run.app, timeoutMs), 0u);
+}

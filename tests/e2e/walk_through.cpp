@@ -1,0 +1,127 @@
+// A whole run as a user goes through it, for scripts/run on a machine without a display: the
+// question answered Yes, the dialog over the dimmed desktop, the result box, OK. Takes a picture
+// of each step and prints what the boxes say.
+//   walk_through.exe PROGRAM PICTURES_FOLDER [TOTAL_MB]
+// With TOTAL_MB the program is the test build, given that much memory, so that real helpers run.
+#include <windows.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <tlhelp32.h>
+
+#include <string>
+
+#include "tests/e2e/driver.h"
+
+namespace {
+
+const DWORD stepTimeoutMs = 30000;
+// Four /512 helpers at 16 GB and more take a few seconds each on a busy machine.
+const DWORD runTimeoutMs = 300000;
+
+// Windows-1252 to UTF-8, for the Linux terminal.
+std::string Utf8(const std::string& text) {
+  std::wstring wide(text.size(), L'\0');
+  MultiByteToWideChar(1252, 0, text.data(), (int)text.size(), &wide[0], (int)wide.size());
+  std::string result(wide.size() * 3, '\0');
+  int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), (int)wide.size(), &result[0],
+                                   (int)result.size(), nullptr, nullptr);
+  result.resize(length > 0 ? length : 0);
+  for (char& c : result)
+    if (c == '\r') c = '\n';
+  return result;
+}
+
+void Say(const std::string& text) {
+  fputs(text.c_str(), stdout);
+  fflush(stdout);
+}
+
+// Helpers the program has started and that still run.
+int HelpersOf(DWORD pid) {
+  int count = 0;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return 0;
+  PROCESSENTRY32W entry = {};
+  entry.dwSize = sizeof(entry);
+  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+    if (entry.th32ParentProcessID == pid && lstrcmpiW(entry.szExeFile, L"Vesk.exe") == 0) count++;
+  CloseHandle(snapshot);
+  return count;
+}
+
+int Fail(const std::string& what) {
+  fprintf(stderr, "walk_through: %s\n", what.c_str());
+  return 1;
+}
+
+std::string Picture(const std::wstring& folder, const wchar_t* name) {
+  std::wstring path = folder + L"\\" + name;
+  return SaveScreenshot(path) ? Narrow(name) : "(no picture: " + Narrow(name) + ")";
+}
+
+std::string Indented(const std::string& text) {
+  std::string result = "    ";
+  for (char c : text) result += c == '\n' ? std::string("\n    ") : std::string(1, c);
+  return result + "\n";
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 3) return Fail("usage: walk_through.exe PROGRAM PICTURES_FOLDER [TOTAL_MB]");
+  std::wstring program = argv[1], pictures = argv[2];
+  Env env;
+  if (argc > 3) {
+    long long megabytes = _wtoi64(argv[3]);
+    if (megabytes <= 0) return Fail("TOTAL_MB must be a positive number");
+    env.push_back({"ORDALIX_TEST_TOTAL_PHYS", std::to_string(megabytes * 1048576)});
+  }
+  CreateDirectoryW(pictures.c_str(), nullptr);
+
+  AppProcess app = StartApp(program, L"", env);
+  if (!app) return Fail("cannot start " + Narrow(program));
+  HWND question = WaitForMessageBox(app.pid, stepTimeoutMs);
+  if (!question) return Fail("no question box");
+  Sleep(300);  // painted
+  Say("1. The question, " + Picture(pictures, L"1-question.png") + ":\n" +
+      Indented(Utf8(MessageBoxText(question))));
+  if (!PressButton(question, IDYES)) return Fail("the question has no Yes button");
+  Say("   answered Yes.\n");
+
+  // With no helpers to run (the plan is empty above 8 GB) the dialog is up for some
+  // milliseconds only: look often, and picture it as soon as it has been painted.
+  HWND dialog = nullptr;
+  for (DWORD waited = 0; waited < stepTimeoutMs && !dialog; waited += 5, Sleep(5)) {
+    for (HWND window : TopLevelWindows(app.pid))
+      if (ClassOf(window) != "#32770" && OwnerOf(window)) dialog = window;  // owned by the backdrop
+    if (!dialog && WaitForMessageBox(app.pid, 0, question)) break;          // a box instead
+  }
+  if (!dialog)
+    return Fail(
+        "no dialog; the program showed " +
+        (WaitForMessageBox(app.pid, 0, question)
+             ? "the box \"" + Utf8(MessageBoxText(WaitForMessageBox(app.pid, 0, question))) + "\""
+             : std::string("nothing")));
+  Sleep(argc > 3 ? 500 : 30);  // painted, the marquee moving
+  std::wstring dialogPicture = pictures + L"\\2-dialog.png";
+  bool pictured = SaveScreenshot(dialogPicture);
+  if (pictured && IsWindowVisible(dialog) && !WaitForMessageBox(app.pid, 0, question)) {
+    Say("2. The dialog over the dimmed desktop, 2-dialog.png; helpers (Vesk.exe) running: " +
+        std::to_string(HelpersOf(app.pid)) + ".\n");
+  } else {
+    DeleteFileW(dialogPicture.c_str());
+    Say("2. The dialog over the dimmed desktop was up for a moment only: no helpers to run with\n"
+        "   this much memory (none above 8 GB). scripts/run --memory 2048 shows it while four\n"
+        "   helpers run.\n");
+  }
+
+  HWND result = WaitForMessageBox(app.pid, runTimeoutMs, question);
+  if (!result) return Fail("no result box");
+  Sleep(300);
+  Say("3. The result, " + Picture(pictures, L"3-result.png") + ":\n" +
+      Indented(Utf8(MessageBoxText(result))));
+  if (!PressButton(result, IDOK)) return Fail("the result box has no OK button");
+  DWORD exitCode = WaitForExit(app, stepTimeoutMs);
+  Say("4. OK pressed; the program ended with exit code " + std::to_string(exitCode) + ".\n");
+  return exitCode == 0 ? 0 : 1;
+}

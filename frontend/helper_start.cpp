@@ -1,5 +1,6 @@
 // Starting one helper. Alone in its file: a program linked with a StartHelper of its own gets
-// that one instead (the worker's tests and bench start stand-ins).
+// that one instead (the test build reports and can slow each start; the worker's tests and bench
+// start stand-ins).
 #include <string>
 
 #include "frontend/ordalix.h"

@@ -11,10 +11,8 @@
 //   Each one reports "query<N>" (testbuild/run_report.h), so the report shows which images and
 //   whether gadget 1 still exist at each query.
 // - To report at another point, call ReportRunPoint there from a replacement of the product
-//   function that runs at that point. To watch or slow the worker's start phase, add a
-//   testbuild/helper_start.cpp with a StartHelper that reports, waits as a test variable says and
-//   then starts "Vesk.exe" next to the program with the command line `"Vesk.exe" /512` as
-//   frontend/helper_start.cpp does; add the file to OrdalixTest in testbuild/CMakeLists.txt.
+//   function that runs at that point, as testbuild/helper_start.cpp does for each helper start
+//   ("start<N>"), which it can also slow down.
 //
 // The figures: ORDALIX_TEST_TOTAL_PHYS replaces the total, and ORDALIX_TEST_AVAIL_PHYS
 // (comma-separated, one entry per query in the order above, the last repeating) the available

@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -293,18 +294,34 @@ std::vector<RunPoint> ReadReport(const std::wstring& path) {
   return points;
 }
 
+// The report's lines of one kind: "query" (each memory query) or "start" (each helper start).
+std::vector<RunPoint> PointsNamed(const std::vector<RunPoint>& points, const std::string& kind) {
+  std::vector<RunPoint> named;
+  for (const RunPoint& p : points)
+    if (p.point.compare(0, kind.size(), kind) == 0) named.push_back(p);
+  return named;
+}
+
+// A run of the test build with the stand-in helper from a fresh folder, whose report goes into
+// folder\report.txt (`report`).
+bool StartReportedRun(CleaningRun& run, const wchar_t* name, Env env, std::wstring* report) {
+  std::wstring folder = StageFolder(name, true);
+  *report = folder + L"\\report.txt";
+  env.push_back({"ORDALIX_TEST_REPORT", Narrow(*report)});
+  return UseHelper(folder, ORDALIX_STAND_IN_HELPER) && StartRun(run, folder, env, timeoutMs);
+}
+
+// 8 GB: sixteen helpers.
+const char* const sixteenHelpers = "8589934592";
+
 }  // namespace
 
 // The run gives back what it made: by snapshotAfter the five images' bitmaps and the backdrop
 // view are gone. Prints the program's GDI and USER object counts (Wine 8 reports 0 for both).
 TEST(FaultDrills, FinishedRunHasFreedItsImagesAndBackdropView) {
   CleaningRun run;
-  std::wstring folder = StageFolder(L"drill_leaks", true);
-  ASSERT_TRUE(UseHelper(folder, ORDALIX_STAND_IN_HELPER));
-  std::wstring report = folder + L"\\report.txt";
-  ASSERT_TRUE(StartRun(run, folder,
-                       {{"ORDALIX_CHILD_SLEEP_MS", "300"}, {"ORDALIX_TEST_REPORT", Narrow(report)}},
-                       timeoutMs));
+  std::wstring report;
+  ASSERT_TRUE(StartReportedRun(run, L"drill_leaks", {{"ORDALIX_CHILD_SLEEP_MS", "300"}}, &report));
   HWND result = WaitForMessageBox(run.app.pid, timeoutMs);
   ASSERT_TRUE(result) << "no result";
   ASSERT_TRUE(PressButton(result, IDOK));
@@ -320,7 +337,7 @@ TEST(FaultDrills, FinishedRunHasFreedItsImagesAndBackdropView) {
                   {"query2", "11111", 1},
                   {"query3", "11111", 1},
                   {"query4", "00000", 0}};
-  std::vector<RunPoint> points = ReadReport(report);
+  std::vector<RunPoint> points = PointsNamed(ReadReport(report), "query");
   ASSERT_EQ(points.size(), 4u) << ReadBytes(report);
   for (size_t i = 0; i < 4; i++) {
     SCOPED_TRACE(expected[i].point);
@@ -334,4 +351,66 @@ TEST(FaultDrills, FinishedRunHasFreedItsImagesAndBackdropView) {
     EXPECT_LT(points[3].gdi, points[1].gdi);
     EXPECT_LT(points[3].user, points[1].user);
   }
+}
+
+// "Abbrechen" and Yes while the worker is still starting helpers, each start slowed to 200 ms:
+// the worker is stopped before the helpers are ended, so that none is started behind the ending
+// and left running after the program.
+TEST(FaultDrills, CancelInTheStartPhaseLeavesNoHelperRunning) {
+  CleaningRun run;
+  std::wstring report;
+  ASSERT_TRUE(StartReportedRun(run, L"drill_cancel_starts",
+                               {{"ORDALIX_TEST_TOTAL_PHYS", sixteenHelpers},
+                                {"ORDALIX_TEST_START_MS", "200"},
+                                {"ORDALIX_CHILD_SLEEP_MS", "60000"}},
+                               &report));
+  ASSERT_TRUE(WaitForRunWindows(run, timeoutMs) && WaitForHelpers(run, 2, timeoutMs));
+  ExpectCancelEndsEverything(run);
+  size_t starts = PointsNamed(ReadReport(report), "start").size();
+  EXPECT_GE(starts, 2u);
+  EXPECT_LT(starts, 16u) << "the cancel came after the start phase";
+}
+
+// Close events timed across the start phase of sixteen helpers: the program ends at once, and
+// each helper it started runs to its own end with exit code 0; none is left that never ends.
+TEST(FaultDrills, CloseEventInTheStartPhaseLeavesEveryHelperToItsEnd) {
+  double longestMs = 0;
+  int closesInTheStartPhase = 0;
+  for (DWORD offsetMs : {0, 40, 80, 120, 160, 200}) {
+    SCOPED_TRACE("WM_CLOSE " + std::to_string(offsetMs) + " ms after the dialog showed");
+    CleaningRun run;
+    std::wstring report;
+    ASSERT_TRUE(StartReportedRun(
+        run, L"drill_close_starts",
+        {{"ORDALIX_TEST_TOTAL_PHYS", sixteenHelpers}, {"ORDALIX_CHILD_SLEEP_MS", "400"}}, &report));
+    ASSERT_TRUE(WaitForRunWindows(run, timeoutMs));
+    Sleep(offsetMs);
+    double closed = NowMs(), ended = 0;
+    PostMessageW(run.dialog, WM_CLOSE, 0, 0);
+    // Each helper is opened while it runs, until the program and every helper have gone.
+    std::vector<DWORD> seen;
+    while (NowMs() - closed < timeoutMs) {
+      std::vector<DWORD> running = ProcessIdsNamed(L"Vesk.exe");
+      for (DWORD pid : running) {
+        if (std::find(seen.begin(), seen.end(), pid) != seen.end()) continue;
+        seen.push_back(pid);
+        run.helpers.push_back(OpenForExitCode(pid));
+      }
+      if (!ended && WaitForSingleObject(run.app.process, 0) == WAIT_OBJECT_0) ended = NowMs();
+      if (ended && running.empty()) break;
+      Sleep(2);
+    }
+    ASSERT_TRUE(ended) << "the program did not end";
+    EXPECT_EQ(WaitForExit(run.app, 0), 0u);
+    longestMs = std::max(longestMs, ended - closed);
+    size_t starts = PointsNamed(ReadReport(report), "start").size();
+    if (starts < 16) closesInTheStartPhase++;
+    EXPECT_EQ(run.helpers.size(), starts) << "each start begun made one helper";
+    for (HANDLE helper : run.helpers) EXPECT_EQ(ExitCodeOf(helper, 0), 0u) << "not by itself";
+    ExpectNothingOfOursRuns(0);
+    printf("close %3lu ms after the dialog: %2zu of 16 starts begun, program ended after %.1f ms\n",
+           offsetMs, starts, ended - closed);
+  }
+  EXPECT_GT(closesInTheStartPhase, 0) << "no close came in the start phase";
+  printf("longest from the close to the program's end: %.1f ms\n", longestMs);
 }

@@ -19,12 +19,13 @@ DriverFailureHandler failureHandler = WriteFailure;
 
 // The build tree's folders come in as Linux paths under Wine (drive Z: is the root) and as native
 // ones in a Windows build; either way Windows takes backslashes.
-std::wstring WindowsPath(const char* path) {
+std::wstring WindowsPath(const std::wstring& path) {
   std::wstring result;
-  if (path[0] == '/') result = L"Z:";
-  for (const char* p = path; *p; p++) result += (*p == '/') ? L'\\' : (wchar_t)(unsigned char)*p;
+  if (!path.empty() && path[0] == L'/') result = L"Z:";
+  for (wchar_t c : path) result += (c == L'/') ? L'\\' : c;
   return result;
 }
+std::wstring WindowsPath(const char* path) { return WindowsPath(Widen(path)); }
 
 std::wstring WorkDir() { return WindowsPath(ORDALIX_E2E_WORK_DIR); }
 
@@ -183,6 +184,7 @@ std::wstring StageFolder(const wchar_t* name, bool testBuild) {
 }
 
 std::wstring BuildTreePath(const char* path) { return WindowsPath(path); }
+std::wstring BuildTreePath(const std::wstring& path) { return WindowsPath(path); }
 
 std::wstring Widen(const std::string& text) {
   std::wstring result;

@@ -43,8 +43,9 @@ std::string ReadBytes(const std::wstring& path);  // empty when unreadable
 // cannot hold).
 std::wstring Widen(const std::string& text);
 std::string Narrow(const std::wstring& text);
-// A path of the build tree (a Linux path under Wine) as Windows takes it.
+// A path of the build tree (a Linux path under Wine) as Windows takes it; a Windows path stays.
 std::wstring BuildTreePath(const char* path);
+std::wstring BuildTreePath(const std::wstring& path);
 // Copies that program of the build tree over folder\Vesk.exe (a stand-in helper); false with a
 // driver failure when it cannot.
 bool UseHelper(const std::wstring& folder, const char* program);

@@ -69,7 +69,7 @@ std::string Indented(const std::string& text) {
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 3) return Fail("usage: walk_through.exe PROGRAM PICTURES_FOLDER [TOTAL_MB]");
-  std::wstring program = argv[1], pictures = argv[2];
+  std::wstring program = BuildTreePath(argv[1]), pictures = BuildTreePath(argv[2]);
   Env env;
   if (argc > 3) {
     long long megabytes = _wtoi64(argv[3]);

@@ -19,15 +19,14 @@
 // This program's own QueryMemory and StartHelper, linked in place of the product's: 64 units of
 // memory give a plan of sixteen helpers, each a sleeper.exe of 1000 ms.
 MEMORYSTATUSEX QueryMemory() {
-  MEMORYSTATUSEX status = {};
-  status.dwLength = sizeof(status);
+  MEMORYSTATUSEX status = ReadMemoryStatus();
   status.ullTotalPhys = uint64_t(64) << 27;
   return status;
 }
 
 HANDLE StartHelper(const char*) {
   static const std::wstring sleeper = BuildTreePath(ORDALIX_SLEEPER);
-  return TkRunProgram(sleeper.c_str(), "\"sleeper.exe\" 1000");
+  return StartHelperProgram(sleeper, "1000");
 }
 
 static void ResetSlots() {

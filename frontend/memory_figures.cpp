@@ -2,6 +2,13 @@
 #include "frontend/memory_stats.h"
 #include "frontend/ordalix.h"
 
+MEMORYSTATUSEX ReadMemoryStatus() {
+  MEMORYSTATUSEX status = {};
+  status.dwLength = sizeof(status);
+  GlobalMemoryStatusEx(&status);
+  return status;
+}
+
 int32_t SizeUnitsFromMemory() {
   MEMORYSTATUSEX status = QueryMemory();
   return SizeUnitsOf(status.ullTotalPhys);

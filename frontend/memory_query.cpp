@@ -1,10 +1,6 @@
 // The front end's one read of the memory status. Alone in its file: a program linked with a
-// QueryMemory of its own gets that one instead (the test build, the worker's tests and bench).
+// QueryMemory of its own gets that one instead (the test build, the worker's tests and bench),
+// which reads the status through ReadMemoryStatus as this one does.
 #include "frontend/ordalix.h"
 
-MEMORYSTATUSEX QueryMemory() {
-  MEMORYSTATUSEX status = {};
-  status.dwLength = sizeof(status);
-  GlobalMemoryStatusEx(&status);
-  return status;
-}
+MEMORYSTATUSEX QueryMemory() { return ReadMemoryStatus(); }

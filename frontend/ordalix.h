@@ -23,6 +23,7 @@ extern std::string appName;                     // "Ordalix"
 extern std::string appVersion;                  // "1.0.1"
 extern HANDLE helperSlot[helperSlotCount + 1];  // 1..16; 0 = empty
 extern volatile LONG workerDone;
+extern int32_t helpersPlanned;  // the runs of the worker's plan, set before its start phase
 extern HANDLE workerThread;
 extern int32_t snapshotBefore;
 extern int32_t snapshotAfter;
@@ -37,8 +38,10 @@ void LoadBanners();
 // True when another Ordalix runs in this session; its window has then been brought to the front.
 bool HandOverToRunningInstance();
 
-// Memory statistics. QueryMemory is every query's one read of the memory status.
+// Memory statistics. QueryMemory is every query's one read of the memory status; the product's
+// reads the system's through ReadMemoryStatus.
 MEMORYSTATUSEX QueryMemory();
+MEMORYSTATUSEX ReadMemoryStatus();
 int32_t TakeSnapshot();
 int32_t SizeUnitsFromMemory();
 
@@ -49,12 +52,23 @@ void StopWorker(HANDLE thread);
 void EndAllHelpers();
 HANDLE StartHelper(const char* parameter);
 bool IsHelperRunning(HANDLE helper);
+// What the product's StartHelper does: StartHelperProgram with the Vesk.exe next to this program.
+HANDLE StartVesk(const char* parameter);
+// Starts the program at that path with its quoted file name, one space and the parameter as its
+// command line, in the current directory; 0 when it cannot be started.
+HANDLE StartHelperProgram(const std::wstring& programPath, const char* parameter);
+// The helpers started so far and later run on after the program's end (the orderly ways out
+// that leave them running); until then a hard end of the program ends them too.
+void LetHelpersOutlive();
+bool StartedNoHelper();  // the plan had runs and not one could be started
 
 // Progress dialog and event loop
 [[noreturn]] void OpenProgressDialog();
 [[noreturn]] void RunEventLoop();
 void FinishRun();
 void ConfirmCancel();
+// The end of the session, a close event: Windows may end the program as soon as this returns.
+[[noreturn]] void EndWithTheSession();
 
 // Confirmation and information boxes
 extern MSGBOXPARAMSW HelpBoxParams;  // the one record of the confirmation box

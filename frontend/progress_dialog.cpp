@@ -37,6 +37,7 @@ Box Scaled(int x, int y, int width, int height) {
 }  // namespace
 
 void OpenProgressDialog() {
+  TkOnSessionEnd(EndWithTheSession);
   std::string title = AppTitle();
   if (!TkOpenWindow(BackdropWindow, 0, 0, 0, 0, title.c_str(),
                     TkWindowBorderless | TkWindowMaximized, 0))
@@ -72,18 +73,30 @@ void OpenProgressDialog() {
   RunEventLoop();
 }
 
+namespace {
+
+// A close event ends the program without ending the helpers, but not before the worker has
+// stopped: a process being created is resumed only at the end of CreateProcess, so an exit
+// while the worker is inside it would leave that helper suspended for good. The worker stops
+// between two starts, so this waits for one CreateProcess at most. Only then are the helpers
+// let go, to run to their own end after the program's.
+[[noreturn]] void EndLeavingHelpersRunning() {
+  StopWorker(workerThread);
+  LetHelpersOutlive();
+  ExitProgram();
+}
+
+}  // namespace
+
 void RunEventLoop() {
   static const EventLoopSteps steps = {WaitForPassEvent, IsWorkerDone, FinishRun, ConfirmCancel};
   RunEventPasses(steps);
-  // A close event ends the program without ending the helpers, but not before the worker has
-  // stopped: a process being created is resumed only at the end of CreateProcess, so an exit
-  // while the worker is inside it would leave that helper suspended for good. The worker stops
-  // between two starts, so this waits for one CreateProcess at most. Tested on Wine 8, closes
-  // across the start phase of sixteen helpers: the program ended 24 to 52 ms after the close
-  // (29 to 37 ms without this wait, which left a helper that never ended nearly every time).
-  StopWorker(workerThread);
-  ExitProgram();
+  EndLeavingHelpersRunning();
 }
+
+// Windows ends the program once its windows have answered WM_ENDSESSION, so the close event's
+// path is taken here, inside the message, wherever the main thread stood.
+void EndWithTheSession() { EndLeavingHelpersRunning(); }
 
 void FinishRun() {
   TkFreeGadget(BackdropView);
@@ -95,8 +108,10 @@ void FinishRun() {
   // window 1 is closed. Nothing is dispatched in between.
   for (const Banner& banner : banners) TkFreeImage(banner.image);
   snapshotAfter = TakeSnapshot();
-  TkMessageBox(AppTitle().c_str(), ResultText(snapshotBefore, snapshotAfter).c_str(),
-               MB_OK | MB_ICONINFORMATION);
+  // A run that could start none of its helpers has done nothing, whatever the figures say: they
+  // moved with the rest of the machine.
+  std::string text = StartedNoHelper() ? nothingFreedText : ResultText(snapshotBefore, snapshotAfter);
+  TkMessageBox(AppTitle().c_str(), text.c_str(), MB_OK | MB_ICONINFORMATION);
 }
 
 void ConfirmCancel() {

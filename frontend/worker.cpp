@@ -7,6 +7,7 @@ static volatile LONG stopRequested;
 
 DWORD WINAPI RunWorker(void*) {
   CleaningPlan plan = CleaningPlanFor(SizeUnitsFromMemory());
+  helpersPlanned = plan.runCount;
   for (int run = 0; run < plan.runCount; run++) {
     if (stopRequested) return 0;
     helperSlot[run + 1] = StartHelper(plan.parameters[run]);
@@ -25,6 +26,11 @@ DWORD WINAPI RunWorker(void*) {
 
 HANDLE StartWorker() {
   InterlockedExchange(&stopRequested, 0);
+  // A program ended from outside (TerminateProcess, the end of the session) runs none of its own
+  // code, so the helpers it had started would run on, or stay suspended for good if it was ended
+  // inside a CreateProcess: tied to the program, they end with it. Where Windows does not allow
+  // it, they run as before.
+  TkTieProgramsToThisOne();
   return TkCreateThread(RunWorker, nullptr);
 }
 
@@ -41,3 +47,12 @@ void EndAllHelpers() {
 }
 
 bool IsHelperRunning(HANDLE helper) { return TkProgramRunning(helper); }
+
+void LetHelpersOutlive() { TkLetProgramsOutlive(); }
+
+bool StartedNoHelper() {
+  for (int slot = 1; slot <= helperSlotCount; slot++) {
+    if (helperSlot[slot]) return false;
+  }
+  return helpersPlanned > 0;
+}

@@ -1,15 +1,14 @@
 // The test build's StartHelper, linked into OrdalixTest.exe in place of frontend/helper_start.cpp
-// (the seam: testbuild/memory_query.cpp). The same start, reported as "start<N>" just before it
-// (N counts the run's starts), and with ORDALIX_TEST_START_MS set, begun only that many
+// (the seam: testbuild/memory_query.cpp). The product's start, reported as "start<N>" just before
+// it (N counts the run's starts), and with ORDALIX_TEST_START_MS set, begun only that many
 // milliseconds after the report, so that a test can act while the worker is still starting
-// helpers. Tested on Wine 8: a plan of 16 helpers starts in about 0.3 s without the wait.
+// helpers.
 #include <stdlib.h>
 
 #include <string>
 
 #include "frontend/ordalix.h"
 #include "testbuild/run_report.h"
-#include "toolkit/toolkit.h"
 
 HANDLE StartHelper(const char* parameter) {
   static volatile LONG startCount;
@@ -18,9 +17,5 @@ HANDLE StartHelper(const char* parameter) {
   char wait[16];
   DWORD length = GetEnvironmentVariableA("ORDALIX_TEST_START_MS", wait, sizeof(wait));
   if (length > 0 && length < sizeof(wait)) Sleep(strtoul(wait, nullptr, 10));
-
-  std::wstring path = TkPathNextToProgram("Vesk.exe");
-  if (path.empty()) return 0;
-  std::string commandLine = std::string("\"Vesk.exe\" ") + parameter;
-  return TkRunProgram(path.c_str(), commandLine.c_str());
+  return StartVesk(parameter);
 }

@@ -24,7 +24,11 @@ static std::wstring ProgramFolder() {
 
 std::wstring TkPathNextToProgram(const char* relativeName) {
   std::wstring folder = ProgramFolder();
-  return folder.empty() ? folder : folder + TkWideText(relativeName);
+  if (folder.empty()) return folder;
+  std::wstring path = folder + TkWideText(relativeName);
+  if (path.size() < MAX_PATH || path.compare(0, 4, L"\\\\?\\") == 0) return path;
+  if (path.compare(0, 2, L"\\\\") == 0) return L"\\\\?\\UNC\\" + path.substr(2);
+  return L"\\\\?\\" + path;
 }
 
 int64_t TkFileSize(const char* relativeName) {

@@ -31,7 +31,8 @@ void TkLoadDllsFromSystemOnly();
 // Files ----------------------------------------------------------------------------------------
 // Relative names ("Tool.exe", "Pictures\\Logo.png") are resolved against the folder that holds
 // the running program, never against the current directory. Wide paths, so any folder name works.
-// The full path; empty when the program's own name cannot be had.
+// The full path; empty when the program's own name cannot be had. From MAX_PATH characters on
+// it is in the \\?\ form, which every file call of Windows takes whatever the length.
 std::wstring TkPathNextToProgram(const char* relativeName);
 // -1: nothing of that name, -2: a directory, else the size in bytes.
 int64_t TkFileSize(const char* relativeName);
@@ -86,6 +87,9 @@ enum TkEvent { TkNoEvent = 0, TkGadgetEvent, TkCloseEvent, TkOtherEvent };
 // Returns a queued event at once, else handles at most one message, waiting up to timeoutMs.
 TkEvent TkWaitEvent(unsigned timeoutMs);
 int TkEventGadget();  // the gadget number of the current gadget event
+// Called inside WM_ENDSESSION when the session ends, as one of the numbered windows hears it:
+// Windows may end the program as soon as the windows have answered, so no event would be seen.
+void TkOnSessionEnd(void (*handler)());
 
 // Message box ----------------------------------------------------------------------------------
 // MessageBoxW; owner is the foreground window when it is ours. The thread's other visible, enabled
@@ -94,10 +98,17 @@ int TkMessageBox(const char* caption, const char* text, unsigned style);
 
 // Programs -------------------------------------------------------------------------------------
 // Starts applicationPath with exactly commandLine; returns the process handle (the thread handle
-// is closed at once), or 0.
+// is closed at once), or 0. A path of MAX_PATH characters or more (given in either form) is tried
+// plain, then in its short form, then in its \\?\ form, until one starts.
 HANDLE TkRunProgram(const wchar_t* applicationPath, const char* commandLine);
 bool TkProgramRunning(HANDLE process);  // never blocks; a handle that cannot be queried has ended
 void TkKillProgram(HANDLE process, UINT exitCode);
+// From now on the programs this one starts end with it, however it ends (TerminateProcess too),
+// until TkLetProgramsOutlive: this program and they share a job that ends its processes when its
+// last handle closes. False where Windows allows no such job (this program already runs in a job
+// that takes no other, as Windows 7 may arrange); they then outlive it as before.
+bool TkTieProgramsToThisOne();
+void TkLetProgramsOutlive();  // the ones started so far and later run on after this one's end
 
 // Threads --------------------------------------------------------------------------------------
 typedef DWORD(WINAPI* TkThreadProc)(void* argument);

@@ -1,4 +1,5 @@
-// Numbered top-level windows. Their procedure turns WM_COMMAND and WM_CLOSE into events.
+// Numbered top-level windows. Their procedure turns WM_COMMAND, WM_CLOSE and the end of the
+// session into events.
 #include "toolkit/geometry.h"
 #include "toolkit/internal.h"
 #include "toolkit/toolkit.h"
@@ -8,6 +9,7 @@ namespace {
 const int windowCount = 8;
 HWND windows[windowCount];
 HWND currentWindow;
+void (*sessionEndHandler)();
 
 bool IsWindowNumber(int number) { return number >= 0 && number < windowCount; }
 
@@ -33,6 +35,11 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     case WM_CLOSE:
       TkQueueEvent(TkCloseEvent, 0);
       return 0;  // the program decides what a close means; the window stays
+    case WM_ENDSESSION:
+      if (!wParam) return 0;  // the end was called off
+      TkQueueEvent(TkCloseEvent, 0);
+      if (sessionEndHandler) sessionEndHandler();
+      return 0;
     case WM_DESTROY:
       TkForgetGadgetsOf(hwnd);
       for (HWND& w : windows) {
@@ -124,6 +131,8 @@ void TkCloseWindow(int number) {
   if (owner) SetActiveWindow(owner);
   DestroyWindow(hwnd);
 }
+
+void TkOnSessionEnd(void (*handler)()) { sessionEndHandler = handler; }
 
 HWND TkCurrentWindow() { return currentWindow; }
 

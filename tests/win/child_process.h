@@ -4,11 +4,12 @@
 
 #include <string>
 
+#include "frontend/ordalix.h"
 #include "tests/e2e/driver.h"  // ExitCodeOf
 #include "toolkit/toolkit.h"
 
-// sleeper.exe, sleeping `ms`; 0 when it cannot be started.
+// sleeper.exe, sleeping `ms`, started as the product starts its helper; 0 when it cannot be
+// started.
 inline HANDLE StartSleeper(unsigned ms) {
-  std::string line = "\"sleeper.exe\" " + std::to_string(ms);
-  return TkRunProgram(TkPathNextToProgram("sleeper.exe").c_str(), line.c_str());
+  return StartHelperProgram(TkPathNextToProgram("sleeper.exe"), std::to_string(ms).c_str());
 }

@@ -58,8 +58,7 @@ HANDLE (*starter)(const char* parameter) = SleeperStarter;
 }  // namespace
 
 MEMORYSTATUSEX QueryMemory() {
-  MEMORYSTATUSEX status = {};
-  status.dwLength = sizeof(status);
+  MEMORYSTATUSEX status = ReadMemoryStatus();
   status.ullTotalPhys = uint64_t(chosenUnits) << 27;  // 128 MB units
   return status;
 }

@@ -414,3 +414,118 @@ TEST(FaultDrills, CloseEventInTheStartPhaseLeavesEveryHelperToItsEnd) {
   EXPECT_GT(closesInTheStartPhase, 0) << "no close came in the start phase";
   printf("longest from the close to the program's end: %.1f ms\n", longestMs);
 }
+
+namespace {
+
+// Ends the program from outside as Windows or another program may, `offsetMs` after its windows
+// showed, while it starts sixteen helpers that would each run a minute.
+struct HardEnd {
+  size_t starts = 0;        // helper starts begun, from the report
+  size_t helpersSeen = 0;   // Vesk.exe processes seen after the end
+};
+
+HardEnd EndHardInTheStartPhase(const wchar_t* name, DWORD offsetMs, const char* startMs) {
+  HardEnd end;
+  CleaningRun run;
+  std::wstring report;
+  if (!StartReportedRun(run, name,
+                        {{"ORDALIX_TEST_TOTAL_PHYS", sixteenHelpers},
+                         {"ORDALIX_TEST_START_MS", startMs},
+                         {"ORDALIX_CHILD_SLEEP_MS", "60000"}},
+                        &report) ||
+      !WaitForRunWindows(run, timeoutMs))
+    return end;
+  Sleep(offsetMs);
+  TerminateProcess(run.app.process, 1);
+  EXPECT_EQ(WaitForExit(run.app, timeoutMs), 1u);
+  end.helpersSeen = ProcessIdsNamed(L"Vesk.exe").size();
+  end.starts = PointsNamed(ReadReport(report), "start").size();
+  return end;
+}
+
+}  // namespace
+
+// TerminateProcess on the program while it starts sixteen helpers, at times across the start
+// phase, twelve times: every helper it had started, and one it was creating, ends with it.
+// Without the job a helper was left in 7 of 12 such runs, some suspended for good.
+TEST(FaultDrills, HardEndInTheStartPhaseLeavesNoHelper) {
+  int inTheStartPhase = 0;
+  for (DWORD offsetMs : {0, 10, 20, 40, 60, 80, 100, 130, 160, 200, 250, 300}) {
+    SCOPED_TRACE("ended " + std::to_string(offsetMs) + " ms after the dialog showed");
+    HardEnd end = EndHardInTheStartPhase(L"drill_hard_end", offsetMs, "20");
+    if (HasFatalFailure()) return;
+    if (end.starts > 0 && end.starts < 16) inTheStartPhase++;
+    ExpectNothingOfOursRuns(10000);
+    printf("ended %3lu ms after the dialog: %2zu of 16 starts begun, %2zu helpers then running\n",
+           offsetMs, end.starts, end.helpersSeen);
+  }
+  EXPECT_GT(inTheStartPhase, 0) << "no end came in the start phase";
+}
+
+// The end of the session as Windows brings it: WM_QUERYENDSESSION, which the program answers
+// TRUE, then WM_ENDSESSION, after which Windows may end the process at once. The program takes
+// the close event's path inside the message: it ends with exit code 0, and each helper it
+// started runs to its own end with exit code 0, in the start phase and in the wait phase alike.
+TEST(FaultDrills, EndOfTheSessionIsACloseEvent) {
+  for (DWORD offsetMs : {0, 60, 120, 200, 1000}) {
+    SCOPED_TRACE("session ended " + std::to_string(offsetMs) + " ms after the dialog showed");
+    CleaningRun run;
+    std::wstring report;
+    ASSERT_TRUE(StartReportedRun(run, L"drill_session_end",
+                                 {{"ORDALIX_TEST_TOTAL_PHYS", sixteenHelpers},
+                                  {"ORDALIX_TEST_START_MS", "10"},
+                                  {"ORDALIX_CHILD_SLEEP_MS", "2000"}},
+                                 &report));
+    ASSERT_TRUE(WaitForRunWindows(run, timeoutMs));
+    Sleep(offsetMs);
+    DWORD_PTR agreed = 0;
+    ASSERT_TRUE(SendMessageTimeoutW(run.dialog, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF,
+                                    SMTO_NORMAL, timeoutMs, &agreed));
+    EXPECT_EQ(agreed, (DWORD_PTR)TRUE);
+    // The program ends inside the message, so the call comes back without a reply.
+    SendMessageTimeoutW(run.dialog, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL,
+                        timeoutMs, nullptr);
+    DWORD code = ExitCodeOf(run.app.process, timeoutMs);
+    TerminateProcess(run.app.process, 1);  // as Windows does with what is left
+    EXPECT_EQ(code, 0u) << "the program did not end by itself";
+    std::vector<DWORD> pids = ProcessIdsNamed(L"Vesk.exe");
+    for (DWORD pid : pids) run.helpers.push_back(OpenForExitCode(pid));
+    for (HANDLE helper : run.helpers) EXPECT_EQ(ExitCodeOf(helper, timeoutMs), 0u) << "not by itself";
+    ExpectNothingOfOursRuns();
+    printf("session ended %4lu ms after the dialog: %2zu starts begun, %2zu helpers left to end\n",
+           offsetMs, PointsNamed(ReadReport(report), "start").size(), pids.size());
+  }
+}
+
+// Memory figures that say 512 MB were freed: a run that could start none of its helpers shows the
+// nothing-freed result; the empty plan shows the figures as before.
+TEST(FaultDrills, NoHelperStartedFreesNothingWhateverTheFigures) {
+  // Available memory per query: start-up, snapshotBefore, worker, snapshotAfter.
+  const char* total1GB = "1073741824";
+  const char* total16GB = "17179869184";
+  const struct {
+    const char* name;
+    const char* total;
+    const char* avail;
+    bool helperAFolder;
+    std::string text;
+  } cases[] = {
+      {"plan of two, Vesk.exe a folder", total1GB, "0,0,0,536870912", true, nothingFreedText},
+      {"empty plan", total16GB, "1073741824,1073741824,1073741824,1610612736", false,
+       "Der Vorgang wurde abgeschlossen.\rFreigegebener Speicher: 512 MB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::wstring folder = StageFolder(L"drill_no_helper", true);
+    if (c.helperAFolder) ReplaceByFolder(folder + L"\\Vesk.exe");
+    CleaningRun run;
+    ASSERT_TRUE(StartRun(run, folder,
+                         {{"ORDALIX_TEST_TOTAL_PHYS", c.total}, {"ORDALIX_TEST_AVAIL_PHYS", c.avail}},
+                         timeoutMs));
+    HWND result = WaitForMessageBox(run.app.pid, timeoutMs);
+    ASSERT_TRUE(result) << "no result";
+    EXPECT_EQ(MessageBoxText(result), c.text);
+    ASSERT_TRUE(PressButton(result, IDOK));
+    EXPECT_EQ(WaitForExit(run.app, timeoutMs), 0u);
+  }
+}

@@ -421,7 +421,7 @@ namespace {
 // showed, while it starts sixteen helpers that would each run a minute.
 struct HardEnd {
   size_t starts = 0;        // helper starts begun, from the report
-  size_t helpersSeen = 0;   // Vesk.exe processes seen after the end
+  size_t helpersSeen = 0;   // Vesk.exe processes seen right after the end
 };
 
 HardEnd EndHardInTheStartPhase(const wchar_t* name, DWORD offsetMs, const char* startMs) {
@@ -440,6 +440,7 @@ HardEnd EndHardInTheStartPhase(const wchar_t* name, DWORD offsetMs, const char* 
   EXPECT_EQ(WaitForExit(run.app, timeoutMs), 1u);
   end.helpersSeen = ProcessIdsNamed(L"Vesk.exe").size();
   end.starts = PointsNamed(ReadReport(report), "start").size();
+  ExpectNothingOfOursRuns(10000);  // before the run's holder ends what is left
   return end;
 }
 
@@ -455,7 +456,6 @@ TEST(FaultDrills, HardEndInTheStartPhaseLeavesNoHelper) {
     HardEnd end = EndHardInTheStartPhase(L"drill_hard_end", offsetMs, "20");
     if (HasFatalFailure()) return;
     if (end.starts > 0 && end.starts < 16) inTheStartPhase++;
-    ExpectNothingOfOursRuns(10000);
     printf("ended %3lu ms after the dialog: %2zu of 16 starts begun, %2zu helpers then running\n",
            offsetMs, end.starts, end.helpersSeen);
   }
@@ -482,12 +482,11 @@ TEST(FaultDrills, EndOfTheSessionIsACloseEvent) {
     ASSERT_TRUE(SendMessageTimeoutW(run.dialog, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF,
                                     SMTO_NORMAL, timeoutMs, &agreed));
     EXPECT_EQ(agreed, (DWORD_PTR)TRUE);
-    // The program ends inside the message, so the call comes back without a reply.
+    // The program ends inside the message; Windows ends whatever is left once it has come back.
     SendMessageTimeoutW(run.dialog, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL,
                         timeoutMs, nullptr);
-    DWORD code = ExitCodeOf(run.app.process, timeoutMs);
-    TerminateProcess(run.app.process, 1);  // as Windows does with what is left
-    EXPECT_EQ(code, 0u) << "the program did not end by itself";
+    TerminateProcess(run.app.process, 1);
+    EXPECT_EQ(WaitForExit(run.app, timeoutMs), 0u) << "the program did not end inside the message";
     std::vector<DWORD> pids = ProcessIdsNamed(L"Vesk.exe");
     for (DWORD pid : pids) run.helpers.push_back(OpenForExitCode(pid));
     for (HANDLE helper : run.helpers) EXPECT_EQ(ExitCodeOf(helper, timeoutMs), 0u) << "not by itself";

@@ -528,3 +528,40 @@ TEST(FaultDrills, NoHelperStartedFreesNothingWhateverTheFigures) {
     EXPECT_EQ(WaitForExit(run.app, timeoutMs), 0u);
   }
 }
+
+// The end of the session through Wine's own wineboot, with and without --force, at times across
+// the start phase and in the wait phase. It ends the whole session's windows, so it runs in a Wine
+// session of its own (Conditions.SessionEnd). The program ends with exit code 0, and whatever
+// helper it started runs to its own end: none is left behind, none suspended.
+TEST(SessionEnd, WinebootEndsTheRunAsACloseEvent) {
+  wchar_t system[MAX_PATH];
+  GetSystemDirectoryW(system, MAX_PATH);
+  const std::wstring wineboot = std::wstring(system) + L"\\wineboot.exe";
+  for (const wchar_t* options : {L"--end-session", L"--end-session --force"}) {
+    for (DWORD offsetMs : {0, 40, 80, 150, 1000}) {
+      SCOPED_TRACE(Narrow(options) + ", " + std::to_string(offsetMs) + " ms after the dialog");
+      CleaningRun run;
+      std::wstring report;
+      ASSERT_TRUE(StartReportedRun(run, L"drill_wineboot",
+                                   {{"ORDALIX_TEST_TOTAL_PHYS", sixteenHelpers},
+                                    {"ORDALIX_TEST_START_MS", "10"},
+                                    {"ORDALIX_CHILD_SLEEP_MS", "2000"}},
+                                   &report));
+      ASSERT_TRUE(WaitForRunWindows(run, timeoutMs));
+      Sleep(offsetMs);
+      AppProcess boot =
+          StartCommandLine(wineboot, L"\"wineboot.exe\" " + std::wstring(options), L"");
+      ASSERT_TRUE(boot);
+      EXPECT_EQ(ExitCodeOf(run.app.process, timeoutMs), 0u);
+      std::vector<DWORD> pids = ProcessIdsNamed(L"Vesk.exe");
+      for (DWORD pid : pids) run.helpers.push_back(OpenForExitCode(pid));
+      for (HANDLE helper : run.helpers)
+        EXPECT_EQ(ExitCodeOf(helper, timeoutMs), 0u) << "not by itself";
+      WaitForExit(boot, timeoutMs);
+      ExpectNothingOfOursRuns(5000);
+      printf("%-22s %4lu ms after the dialog: %2zu starts begun, %2zu helpers left to end\n",
+             Narrow(options).c_str(), offsetMs, PointsNamed(ReadReport(report), "start").size(),
+             pids.size());
+    }
+  }
+}

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "toolkit/program_paths.h"
 #include "toolkit/toolkit.h"
 
 // The folder of the running program, with a trailing backslash; empty when it cannot be had.
@@ -26,9 +27,7 @@ std::wstring TkPathNextToProgram(const char* relativeName) {
   std::wstring folder = ProgramFolder();
   if (folder.empty()) return folder;
   std::wstring path = folder + TkWideText(relativeName);
-  if (path.size() < MAX_PATH || path.compare(0, 4, L"\\\\?\\") == 0) return path;
-  if (path.compare(0, 2, L"\\\\") == 0) return L"\\\\?\\UNC\\" + path.substr(2);
-  return L"\\\\?\\" + path;
+  return path.size() < MAX_PATH ? path : program_paths::ExtendedForm(path);
 }
 
 int64_t TkFileSize(const char* relativeName) {

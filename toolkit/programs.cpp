@@ -1,49 +1,9 @@
 #include <vector>
 
+#include "toolkit/program_paths.h"
 #include "toolkit/toolkit.h"
 
 namespace {
-
-const wchar_t extendedPrefix[] = L"\\\\?\\";
-const wchar_t extendedUncPrefix[] = L"\\\\?\\UNC\\";
-
-bool StartsWith(const std::wstring& text, const wchar_t* prefix) {
-  return text.compare(0, wcslen(prefix), prefix) == 0;
-}
-
-// C:\dir\x.exe or \\server\share\x.exe, from any of its forms.
-std::wstring PlainForm(const std::wstring& path) {
-  if (StartsWith(path, extendedUncPrefix)) return L"\\" + path.substr(wcslen(extendedUncPrefix) - 1);
-  if (StartsWith(path, extendedPrefix)) return path.substr(wcslen(extendedPrefix));
-  return path;
-}
-
-// The \\?\ form, which Windows takes past MAX_PATH without parsing it.
-std::wstring ExtendedForm(const std::wstring& plain) {
-  if (StartsWith(plain, L"\\\\")) return extendedUncPrefix + plain.substr(2);
-  return extendedPrefix + plain;
-}
-
-// The forms of a program's path to try in turn. CreateProcess takes an application path of
-// fewer than MAX_PATH characters everywhere; a longer one, depending on the Windows version and
-// its settings, in its short (8.3) form only, in its \\?\ form only, or in neither.
-std::vector<std::wstring> PathForms(const wchar_t* applicationPath) {
-  std::wstring plain = PlainForm(applicationPath);
-  std::vector<std::wstring> forms = {plain};
-  if (plain.size() < MAX_PATH) return forms;
-  std::wstring extended = ExtendedForm(plain);
-  DWORD chars = GetShortPathNameW(extended.c_str(), nullptr, 0);
-  if (chars > 0) {
-    std::wstring shortForm(chars, L'\0');
-    chars = GetShortPathNameW(extended.c_str(), &shortForm[0], chars);
-    if (chars > 0 && chars < shortForm.size()) {
-      shortForm = PlainForm(shortForm.substr(0, chars));
-      if (shortForm != plain) forms.push_back(shortForm);
-    }
-  }
-  forms.push_back(extended);
-  return forms;
-}
 
 // Every process this program starts is in it, this program too, from TkTieProgramsToThisOne on.
 HANDLE programsJob;
@@ -64,7 +24,15 @@ HANDLE TkRunProgram(const wchar_t* applicationPath, const char* commandLine) {
   if (chars <= 0) return 0;
   std::vector<wchar_t> line(chars);
 
-  for (const std::wstring& path : PathForms(applicationPath)) {
+  std::wstring shortForm;
+  if (wcslen(applicationPath) >= MAX_PATH) {
+    std::wstring extended = program_paths::ExtendedForm(applicationPath);
+    DWORD length = GetShortPathNameW(extended.c_str(), nullptr, 0);
+    shortForm.resize(length);
+    length = length ? GetShortPathNameW(extended.c_str(), &shortForm[0], length) : 0;
+    shortForm.resize(length < shortForm.size() ? length : 0);
+  }
+  for (const std::wstring& path : ProgramPathForms(applicationPath, shortForm)) {
     MultiByteToWideChar(CP_ACP, 0, commandLine, -1, line.data(), chars);
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);

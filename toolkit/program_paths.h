@@ -29,16 +29,17 @@ inline std::wstring ExtendedForm(const std::wstring& path) {
 
 }  // namespace program_paths
 
-// CreateProcess takes an application path of fewer than MAX_PATH characters everywhere; a longer
-// one, depending on the Windows version and its settings, plainly (long paths enabled), in its
-// short (8.3) form only (where the volume keeps short names), in its \\?\ form only, or in
-// neither. `shortForm` is what GetShortPathName gave for it, in either form, or empty.
+// CreateProcess takes an application path of fewer than MAX_PATH characters everywhere. A longer
+// one is given in its short (8.3) form, which is shorter than MAX_PATH where the volume keeps
+// short names, else in its \\?\ form, which Windows takes whatever the length; never plainly,
+// which fails on Windows without long paths and makes Wine 8 fail and corrupt its heap.
+// `shortForm` is what GetShortPathName gave for the path, in either form, or empty.
 inline std::vector<std::wstring> ProgramPathForms(const std::wstring& path,
                                                   const std::wstring& shortForm) {
   using namespace program_paths;
   std::wstring plain = PlainForm(path);
-  std::vector<std::wstring> forms = {plain};
-  if (plain.size() < maxPath) return forms;
+  if (plain.size() < maxPath) return {plain};
+  std::vector<std::wstring> forms;
   std::wstring shortPlain = PlainForm(shortForm);
   if (!shortPlain.empty() && shortPlain.size() < maxPath) forms.push_back(shortPlain);
   forms.push_back(ExtendedForm(plain));

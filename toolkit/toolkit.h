@@ -99,7 +99,7 @@ int TkMessageBox(const char* caption, const char* text, unsigned style);
 // Programs -------------------------------------------------------------------------------------
 // Starts applicationPath with exactly commandLine; returns the process handle (the thread handle
 // is closed at once), or 0. A path of MAX_PATH characters or more (given in either form) is tried
-// plain, then in its short form, then in its \\?\ form, until one starts.
+// in its short form, then in its \\?\ form (toolkit/program_paths.h).
 HANDLE TkRunProgram(const wchar_t* applicationPath, const char* commandLine);
 bool TkProgramRunning(HANDLE process);  // never blocks; a handle that cannot be queried has ended
 void TkKillProgram(HANDLE process, UINT exitCode);

@@ -23,15 +23,18 @@ std::wstring LongFolderName(size_t length) {
   return name;
 }
 
-// By its path where Windows takes it, else by its name from its folder as the current
-// directory, else by its short path; says which.
+// By its path below MAX_PATH, else by its name from its folder as the current directory (so that
+// it sees its own long name), else by its short path; says which. A longer path is never given
+// plainly: Wine 8 then fails and corrupts its heap.
 std::string StartTestBuild(CleaningRun& run, const std::wstring& folder, const Env& env) {
   run.folder = folder;
   run.env = {{"ORDALIX_TEST_TOTAL_PHYS", "1073741824"}};
   run.env.insert(run.env.end(), env.begin(), env.end());
   std::wstring exe = AppExePath(folder, true);
-  run.app = StartApp(exe, L"", run.env);
-  if (run.app) return "by its path";
+  if (exe.size() < MAX_PATH) {
+    run.app = StartApp(exe, L"", run.env);
+    return run.app ? "by its path" : "not at all";
+  }
   wchar_t old[1024];
   GetCurrentDirectoryW(1024, old);
   if (SetCurrentDirectoryW(folder.c_str())) {
@@ -50,11 +53,12 @@ std::string StartTestBuild(CleaningRun& run, const std::wstring& folder, const E
 
 // Figures that say 512 MB were freed. Wherever the helpers start, the run reports them; where
 // Windows starts none (Wine 8 from about 260 characters on, in every form of the path), the run
-// says that nothing was freed. (A folder of 300 characters hangs Wine 8's start of the program
-// itself; the forms tried there are checked in ProgramPathForms' unit test.)
+// says that nothing was freed. (From about 264 characters on, a run under Wine 8 has been seen to
+// hang after "malloc(): corrupted top size" from Wine; the forms tried up to 300 characters are
+// checked in ProgramPathForms' unit test.)
 TEST(LongFolder, HelpersStartOrTheRunSaysNothingWasFreed) {
   const std::wstring record = EmptyFolder(L"long_record") + L"\\started.txt";
-  for (size_t length : {250, 255, 264, 280}) {
+  for (size_t length : {250, 255, 260}) {
     std::wstring folder = StageFolder(LongFolderName(length).c_str(), true);
     SCOPED_TRACE(testing::Message() << "folder of " << folder.size() << " characters");
     ASSERT_EQ(folder.size(), length);
@@ -63,12 +67,7 @@ TEST(LongFolder, HelpersStartOrTheRunSaysNothingWasFreed) {
     CleaningRun run;
     std::string how = StartTestBuild(
         run, folder, {{"ORDALIX_TEST_AVAIL_PHYS", "0,0,0,536870912"}, {"ORDALIX_CHILD_RECORD", Narrow(record)}});
-    if (!run.app) {
-      // Wine starts no program of its own from about 280 characters on, in any form.
-      EXPECT_GE(length, 270u) << "the program could not be started";
-      printf("folder of %zu characters: the program could not be started\n", length);
-      continue;
-    }
+    ASSERT_TRUE(run.app) << "the program could not be started";
     run.question = WaitForMessageBox(run.app.pid, timeoutMs);
     ASSERT_TRUE(run.question) << "no box; started " << how;
     ASSERT_EQ(MessageBoxText(run.question), confirmationText) << "started " << how;

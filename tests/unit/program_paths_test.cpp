@@ -18,7 +18,7 @@ std::wstring Folder(size_t length, const std::wstring& root = L"C:\\") {
   return path;
 }
 
-TEST(ProgramPathForms, PlainBelowMaxPathElseShortThenExtended) {
+TEST(ProgramPathForms, PlainBelowMaxPathElseShortThenExtendedNeverPlain) {
   const std::wstring shortPath = L"C:\\DDDD~1\\DDDD~1\\DDDD~1\\DDDD~1\\Vesk.exe";
   const std::wstring at259 = Folder(250) + L"\\Vesk.exe";
   const std::wstring at260 = Folder(251) + L"\\Vesk.exe";
@@ -32,17 +32,16 @@ TEST(ProgramPathForms, PlainBelowMaxPathElseShortThenExtended) {
     std::vector<std::wstring> forms;
   } cases[] = {
       {"259 characters: as it is", at259, L"", {at259}},
-      {"259 in the \\\\?\\ form: plain", L"\\\\?\\" + at259, shortPath, {at259}},
-      {"260 characters", at260, shortPath, {at260, shortPath, L"\\\\?\\" + at260}},
+      {"259 in the extended form: plain", L"\\\\?\\" + at259, shortPath, {at259}},
+      {"260 characters", at260, shortPath, {shortPath, L"\\\\?\\" + at260}},
       {"300, short form given with its prefix", at300, L"\\\\?\\" + shortPath,
-       {at300, shortPath, L"\\\\?\\" + at300}},
-      {"300 in the \\\\?\\ form", L"\\\\?\\" + at300, shortPath,
-       {at300, shortPath, L"\\\\?\\" + at300}},
-      {"no short names on the volume", at300, at300, {at300, L"\\\\?\\" + at300}},
-      {"no short form to be had", at300, L"", {at300, L"\\\\?\\" + at300}},
-      {"a share", unc, L"", {unc, L"\\\\?\\UNC\\" + unc.substr(2)}},
-      {"a share in the \\\\?\\ form", L"\\\\?\\UNC\\" + unc.substr(2), L"",
-       {unc, L"\\\\?\\UNC\\" + unc.substr(2)}},
+       {shortPath, L"\\\\?\\" + at300}},
+      {"300 in the extended form", L"\\\\?\\" + at300, shortPath, {shortPath, L"\\\\?\\" + at300}},
+      {"no short names on the volume", at300, at300, {L"\\\\?\\" + at300}},
+      {"no short form to be had", at300, L"", {L"\\\\?\\" + at300}},
+      {"a share", unc, L"", {L"\\\\?\\UNC\\" + unc.substr(2)}},
+      {"a share in the extended form", L"\\\\?\\UNC\\" + unc.substr(2), L"",
+       {L"\\\\?\\UNC\\" + unc.substr(2)}},
   };
   for (const auto& c : cases) EXPECT_EQ(ProgramPathForms(c.path, c.shortForm), c.forms) << c.name;
 }

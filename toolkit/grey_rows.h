@@ -1,8 +1,8 @@
 // Rows of 24-bit pixels (B, G, R) turned into neutral grey, grey = (red + green + blue) / 10,
 // free of Windows headers. Two kernels that give the same bytes: a plain one, and one that takes
-// 16 pixels at a time in SSE2 registers; which one runs is the drawing layer's choice (drawing.cpp),
-// since a 32-bit x86 processor need not have SSE2. Only the pixels' bytes are written: whatever
-// follows the last pixel (a row's padding) is left alone.
+// 16 pixels at a time in SSE2 registers; which one runs is the drawing layer's choice
+// (drawing.cpp), since a 32-bit x86 processor need not have SSE2. Only the pixels' bytes are
+// written: whatever follows the last pixel (a row's padding) is left alone.
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
@@ -47,9 +47,11 @@ TK_SSE2_FUNCTION inline __m128i GreyOfGroup(__m128i group) {
   const __m128i zero = _mm_setzero_si128();
   // Each of a lane's two pixels alone in its lane: one SAD sums the pixel's three bytes.
   const __m128i firstPixels = _mm_set_epi64x(0x0000000000FFFFFFll, 0x000000FFFFFF0000ll);
-  const __m128i secondPixels = _mm_set_epi64x(0x0000FFFFFF000000ll, (long long)0xFFFFFF0000000000ull);
+  const __m128i secondPixels =
+      _mm_set_epi64x(0x0000FFFFFF000000ll, (long long)0xFFFFFF0000000000ull);
   const __m128i multiplier = _mm_set1_epi16((short)tkGreyMultiplier);
-  __m128i firstGrey = _mm_mulhi_epu16(_mm_sad_epu8(_mm_and_si128(group, firstPixels), zero), multiplier);
+  __m128i firstGrey =
+      _mm_mulhi_epu16(_mm_sad_epu8(_mm_and_si128(group, firstPixels), zero), multiplier);
   __m128i secondGrey =
       _mm_mulhi_epu16(_mm_sad_epu8(_mm_and_si128(group, secondPixels), zero), multiplier);
   // g + g' * 2^24 times 0x010101 spreads both greys over their three bytes each; no carries.

@@ -60,8 +60,8 @@ void CheckRows(const Kernel& kernel, int width, int height, uint32_t first) {
       const unsigned char* pixel = row + x * 3;
       if (pixel[0] != grey || pixel[1] != grey || pixel[2] != grey)
         FAIL() << kernel.name << ", width " << width << ": colour 0x" << std::hex << colour
-               << std::dec << " at " << x << "," << y << " gave " << +pixel[0] << ","
-               << +pixel[1] << "," << +pixel[2] << ", not " << grey;
+               << std::dec << " at " << x << "," << y << " gave " << +pixel[0] << "," << +pixel[1]
+               << "," << +pixel[2] << ", not " << grey;
     }
     for (size_t i = (size_t)width * 3; i < stride; i++)
       ASSERT_EQ(row[i], canary) << kernel.name << ", width " << width << ": padding of row " << y;

@@ -13,7 +13,7 @@
 
 #include "bench/figures.h"
 #include "frontend/ordalix.h"
-#include "tests/e2e/driver.h"  // BuildTreePath
+#include "driver/driver.h"  // BuildTreePath
 #include "toolkit/toolkit.h"
 
 // This program's own QueryMemory and StartHelper, linked in place of the product's: 64 units of

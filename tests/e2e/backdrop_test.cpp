@@ -6,7 +6,7 @@
 
 #include "frontend/dim.h"
 #include "frontend/texts.h"
-#include "tests/e2e/driver.h"
+#include "driver/driver.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "frontend/texts.h"
-#include "tests/e2e/driver.h"
+#include "driver/driver.h"
 #include "toolkit/toolkit.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "frontend/texts.h"
-#include "tests/e2e/driver.h"
+#include "driver/driver.h"
 
 namespace {
 

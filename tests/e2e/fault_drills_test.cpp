@@ -12,7 +12,7 @@
 
 #include "frontend/banners.h"
 #include "frontend/texts.h"
-#include "tests/e2e/driver.h"
+#include "driver/driver.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "frontend/texts.h"
-#include "tests/e2e/driver.h"
+#include "driver/driver.h"
 
 namespace {
 

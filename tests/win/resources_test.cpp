@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "frontend/texts.h"
-#include "tests/e2e/driver.h"  // BuildTreePath
+#include "driver/driver.h"  // BuildTreePath
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "frontend/texts.h"
 #include "driver/driver.h"
+#include "frontend/texts.h"
 #include "toolkit/toolkit.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "frontend/texts.h"
 #include "driver/driver.h"
+#include "frontend/texts.h"
 
 namespace {
 

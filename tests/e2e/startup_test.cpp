@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "frontend/texts.h"
 #include "driver/driver.h"
+#include "frontend/texts.h"
 
 namespace {
 

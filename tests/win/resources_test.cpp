@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "frontend/texts.h"
 #include "driver/driver.h"  // BuildTreePath
+#include "frontend/texts.h"
 
 namespace {
 

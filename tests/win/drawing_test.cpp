@@ -111,7 +111,9 @@ TEST(TkGreyEachPixel, TakesTheWideKernelOnlyWhereTheProcessorHasSse2) {
 }
 
 // Either kernel, as this program's compiler built it, over every colour in an image of each row
-// width modulo 4: every pixel the grey of its colour, every row's padding untouched.
+// width modulo 4: every pixel the grey of its colour, every row's padding untouched. At 4096
+// pixels a row fills three whole pages, so the top row ends at the section's last byte: a read
+// past it would fault.
 TEST(TkGreyEachPixel, EitherKernelDimsEveryColourAndLeavesThePadding) {
   struct KeepChoice {
     TkGreyKernel chosen = TkChosenGreyKernel();

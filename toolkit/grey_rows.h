@@ -1,6 +1,6 @@
 // Rows of 24-bit pixels (B, G, R) turned into neutral grey, grey = (red + green + blue) / 10,
 // free of Windows headers. Two kernels that give the same bytes: a plain one, and one that takes
-// 16 pixels at a time in SSE2 registers; which one runs is the drawing layer's choice
+// four pixels at a time in SSE2 registers; which one runs is the drawing layer's choice
 // (drawing.cpp), since a 32-bit x86 processor need not have SSE2. Only the pixels' bytes are
 // written: whatever follows the last pixel (a row's padding) is left alone.
 #pragma once

@@ -83,7 +83,8 @@ TEST(OneInstance, ANameHeldByAnythingButARunningOrdalixStopsNoStart) {
     std::function<Handle()> hold;
   } cases[] = {
       {"a mutex of that name", [] { return Handle(CreateMutexW(nullptr, TRUE, lockName)); }},
-      {"an event of that name", [] { return Handle(CreateEventW(nullptr, TRUE, FALSE, lockName)); }},
+      {"an event of that name",
+       [] { return Handle(CreateEventW(nullptr, TRUE, FALSE, lockName)); }},
       {"a section that holds no id", [] { return MakeSection(L"", 0); }},
       {"a section that holds the id of a running program that is not Ordalix",
        [] { return MakeSection(L"", GetCurrentProcessId()); }},
@@ -138,8 +139,8 @@ TEST(OneInstance, AReadOnlyLockOfARunningOrdalixStillStopsTheSecondStart) {
               DWORD(ERROR_SUCCESS));
     SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
     PSID everyone = nullptr;
-    ASSERT_TRUE(AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0,
-                                         &everyone));
+    ASSERT_TRUE(
+        AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone));
     bool readable = false;
     for (WORD i = 0; dacl && i < dacl->AceCount; i++) {
       ACCESS_ALLOWED_ACE* ace = nullptr;

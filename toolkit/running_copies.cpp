@@ -1,6 +1,7 @@
 // The first copy of a program in a session holds a name; later copies read who holds it, make
 // sure that it is a running copy of the same program, and hand over to its window. A name that
 // anything else holds must never stop a start: it is only believed when it names a live copy.
+#include <windows.h>
 #include <sddl.h>
 #include <tlhelp32.h>
 

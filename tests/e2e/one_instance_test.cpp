@@ -1,5 +1,6 @@
 // The one-Ordalix-per-session lock from outside: only a running Ordalix of the session makes a
 // start end quietly; whatever else holds the lock's name, a start asks as usual.
+#include <windows.h>
 #include <aclapi.h>
 #include <gtest/gtest.h>
 #include <sddl.h>

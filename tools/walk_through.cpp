@@ -12,8 +12,8 @@
 
 #include <string>
 
+#include "driver/driver.h"
 #include "frontend/texts.h"
-#include "tests/e2e/driver.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "toolkit/png_decode.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -330,7 +331,10 @@ TEST(PngDecode, EachDamageHasItsOutcome) {
        loads},
       {"unknown critical chunk", insertBefore("IDAT", "PRVT", {1, 2, 3}), fails},
       {"bad PLTE CRC", [](Bytes* png) { (*png)[FindChunk(*png, "PLTE").End() - 1] ^= 1; }, fails},
-      {"bad IEND CRC", [](Bytes* png) { (*png)[png->size() - 1] ^= 1; }, fails},
+      // The end chunk carries no data: libpng 1.6.48 checks its CRC as an ancillary chunk's,
+      // 1.6.39 as a critical one's.
+      {"bad IEND CRC", [](Bytes* png) { (*png)[png->size() - 1] ^= 1; },
+       PNG_LIBPNG_VER >= 10648 ? loads : fails},
       {"bad signature byte", [](Bytes* png) { (*png)[1] = 'Q'; }, fails},
       {"CR added before every LF",
        [](Bytes* png) {

@@ -134,9 +134,12 @@ DWORD TkClaimProgramName(const char* name) {
 
 bool TkIsRunningCopy(DWORD processId) {
   if (!processId || processId == GetCurrentProcessId()) return false;
+  // Another session's process only when the system says so: where it will not tell (the
+  // documented right is one that a plain process lacks on an elevated one), the name itself
+  // lives in this session's namespace.
   DWORD ourSession = 0, theirSession = 0;
-  if (!ProcessIdToSessionId(GetCurrentProcessId(), &ourSession) ||
-      !ProcessIdToSessionId(processId, &theirSession) || ourSession != theirSession)
+  if (ProcessIdToSessionId(GetCurrentProcessId(), &ourSession) &&
+      ProcessIdToSessionId(processId, &theirSession) && ourSession != theirSession)
     return false;
   std::vector<wchar_t> ownPath(32768);  // the longest path Windows has
   DWORD length = GetModuleFileNameW(nullptr, ownPath.data(), DWORD(ownPath.size()));

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <string>
 
+#include "driver/driver.h"
 #include "frontend/texts.h"
-#include "tests/e2e/driver.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "driver/driver.h"  // ExitCodeOf
 #include "frontend/ordalix.h"
-#include "tests/e2e/driver.h"  // ExitCodeOf
 #include "toolkit/toolkit.h"
 
 // sleeper.exe, sleeping `ms`, started as the product starts its helper; 0 when it cannot be

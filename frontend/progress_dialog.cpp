@@ -110,7 +110,8 @@ void FinishRun() {
   snapshotAfter = TakeSnapshot();
   // A run that could start none of its helpers has done nothing, whatever the figures say: they
   // moved with the rest of the machine.
-  std::string text = StartedNoHelper() ? nothingFreedText : ResultText(snapshotBefore, snapshotAfter);
+  std::string text =
+      StartedNoHelper() ? nothingFreedText : ResultText(snapshotBefore, snapshotAfter);
   TkMessageBox(AppTitle().c_str(), text.c_str(), MB_OK | MB_ICONINFORMATION);
 }
 

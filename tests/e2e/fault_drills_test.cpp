@@ -436,8 +436,8 @@ namespace {
 // Ends the program from outside as Windows or another program may, `offsetMs` after its windows
 // showed, while it starts sixteen helpers that would each run a minute.
 struct HardEnd {
-  size_t starts = 0;        // helper starts begun, from the report
-  size_t helpersSeen = 0;   // Vesk.exe processes seen right after the end
+  size_t starts = 0;       // helper starts begun, from the report
+  size_t helpersSeen = 0;  // Vesk.exe processes seen right after the end
 };
 
 HardEnd EndHardInTheStartPhase(const wchar_t* name, DWORD offsetMs, const char* startMs) {
@@ -499,13 +499,14 @@ TEST(FaultDrills, EndOfTheSessionIsACloseEvent) {
                                     SMTO_NORMAL, timeoutMs, &agreed));
     EXPECT_EQ(agreed, (DWORD_PTR)TRUE);
     // The program ends inside the message; Windows ends whatever is left once it has come back.
-    SendMessageTimeoutW(run.dialog, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL,
-                        timeoutMs, nullptr);
+    SendMessageTimeoutW(run.dialog, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, timeoutMs,
+                        nullptr);
     TerminateProcess(run.app.process, 1);
     EXPECT_EQ(WaitForExit(run.app, timeoutMs), 0u) << "the program did not end inside the message";
     std::vector<DWORD> pids = ProcessIdsNamed(L"Vesk.exe");
     for (DWORD pid : pids) run.helpers.push_back(OpenForExitCode(pid));
-    for (HANDLE helper : run.helpers) EXPECT_EQ(ExitCodeOf(helper, timeoutMs), 0u) << "not by itself";
+    for (HANDLE helper : run.helpers)
+      EXPECT_EQ(ExitCodeOf(helper, timeoutMs), 0u) << "not by itself";
     ExpectNothingOfOursRuns();
     printf("session ended %4lu ms after the dialog: %2zu starts begun, %2zu helpers left to end\n",
            offsetMs, PointsNamed(ReadReport(report), "start").size(), pids.size());
@@ -534,9 +535,9 @@ TEST(FaultDrills, NoHelperStartedFreesNothingWhateverTheFigures) {
     std::wstring folder = StageFolder(L"drill_no_helper", true);
     if (c.helperAFolder) ReplaceByFolder(folder + L"\\Vesk.exe");
     CleaningRun run;
-    ASSERT_TRUE(StartRun(run, folder,
-                         {{"ORDALIX_TEST_TOTAL_PHYS", c.total}, {"ORDALIX_TEST_AVAIL_PHYS", c.avail}},
-                         timeoutMs));
+    ASSERT_TRUE(StartRun(
+        run, folder, {{"ORDALIX_TEST_TOTAL_PHYS", c.total}, {"ORDALIX_TEST_AVAIL_PHYS", c.avail}},
+        timeoutMs));
     HWND result = WaitForMessageBox(run.app.pid, timeoutMs);
     ASSERT_TRUE(result) << "no result";
     EXPECT_EQ(MessageBoxText(result), c.text);

@@ -66,7 +66,8 @@ TEST(LongFolder, HelpersStartOrTheRunSaysNothingWasFreed) {
     DeleteFileW(record.c_str());
     CleaningRun run;
     std::string how = StartTestBuild(
-        run, folder, {{"ORDALIX_TEST_AVAIL_PHYS", "0,0,0,536870912"}, {"ORDALIX_CHILD_RECORD", Narrow(record)}});
+        run, folder,
+        {{"ORDALIX_TEST_AVAIL_PHYS", "0,0,0,536870912"}, {"ORDALIX_CHILD_RECORD", Narrow(record)}});
     ASSERT_TRUE(run.app) << "the program could not be started";
     run.question = WaitForMessageBox(run.app.pid, timeoutMs);
     ASSERT_TRUE(run.question) << "no box; started " << how;

@@ -32,7 +32,8 @@ inline std::wstring ExtendedForm(const std::wstring& path) {
 // CreateProcess takes an application path of fewer than MAX_PATH characters everywhere. A longer
 // one is given in its short (8.3) form, which is shorter than MAX_PATH where the volume keeps
 // short names, else in its \\?\ form, which Windows takes whatever the length; never plainly,
-// which fails on Windows without long paths and makes Wine 8 fail and corrupt its heap.
+// which fails on Windows without long paths, and under Wine 8 has failed and been followed by
+// a corrupted heap.
 // `shortForm` is what GetShortPathName gave for the path, in either form, or empty.
 inline std::vector<std::wstring> ProgramPathForms(const std::wstring& path,
                                                   const std::wstring& shortForm) {

@@ -478,6 +478,20 @@ TEST(FaultDrills, HardEndInTheStartPhaseLeavesNoHelper) {
   EXPECT_GT(inTheStartPhase, 0) << "no end came in the start phase";
 }
 
+namespace {
+
+// A run of sixteen helpers of 2 s each, started 10 ms apart, with its windows up.
+bool StartSessionRun(CleaningRun& run, const wchar_t* name, std::wstring* report) {
+  return StartReportedRun(run, name,
+                          {{"ORDALIX_TEST_TOTAL_PHYS", sixteenHelpers},
+                           {"ORDALIX_TEST_START_MS", "10"},
+                           {"ORDALIX_CHILD_SLEEP_MS", "2000"}},
+                          report) &&
+         WaitForRunWindows(run, timeoutMs);
+}
+
+}  // namespace
+
 // The end of the session as Windows brings it: WM_QUERYENDSESSION, which the program answers
 // TRUE, then WM_ENDSESSION, after which Windows may end the process at once. The program takes
 // the close event's path inside the message: it ends with exit code 0, and each helper it
@@ -487,12 +501,7 @@ TEST(FaultDrills, EndOfTheSessionIsACloseEvent) {
     SCOPED_TRACE("session ended " + std::to_string(offsetMs) + " ms after the dialog showed");
     CleaningRun run;
     std::wstring report;
-    ASSERT_TRUE(StartReportedRun(run, L"drill_session_end",
-                                 {{"ORDALIX_TEST_TOTAL_PHYS", sixteenHelpers},
-                                  {"ORDALIX_TEST_START_MS", "10"},
-                                  {"ORDALIX_CHILD_SLEEP_MS", "2000"}},
-                                 &report));
-    ASSERT_TRUE(WaitForRunWindows(run, timeoutMs));
+    ASSERT_TRUE(StartSessionRun(run, L"drill_session_end", &report));
     Sleep(offsetMs);
     DWORD_PTR agreed = 0;
     ASSERT_TRUE(SendMessageTimeoutW(run.dialog, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF,
@@ -559,12 +568,7 @@ TEST(SessionEnd, WinebootEndsTheRunAsACloseEvent) {
       SCOPED_TRACE(Narrow(options) + ", " + std::to_string(offsetMs) + " ms after the dialog");
       CleaningRun run;
       std::wstring report;
-      ASSERT_TRUE(StartReportedRun(run, L"drill_wineboot",
-                                   {{"ORDALIX_TEST_TOTAL_PHYS", sixteenHelpers},
-                                    {"ORDALIX_TEST_START_MS", "10"},
-                                    {"ORDALIX_CHILD_SLEEP_MS", "2000"}},
-                                   &report));
-      ASSERT_TRUE(WaitForRunWindows(run, timeoutMs));
+      ASSERT_TRUE(StartSessionRun(run, L"drill_wineboot", &report));
       Sleep(offsetMs);
       AppProcess boot =
           StartCommandLine(wineboot, L"\"wineboot.exe\" " + std::wstring(options), L"");

@@ -440,17 +440,38 @@ struct HardEnd {
   size_t helpersSeen = 0;  // Vesk.exe processes seen right after the end
 };
 
+// Under Wine a helper whose creation the end cut short can stay behind as a host process that
+// never became a Windows process (about one end in fifty): no job and no process list reaches
+// it. Started with its output elsewhere, such a left-over holds nothing of the test's open.
+struct OutputElsewhere {
+  HANDLE nul = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE), err = GetStdHandle(STD_ERROR_HANDLE);
+  OutputElsewhere() {
+    SetStdHandle(STD_OUTPUT_HANDLE, nul);
+    SetStdHandle(STD_ERROR_HANDLE, nul);
+  }
+  ~OutputElsewhere() {
+    SetStdHandle(STD_OUTPUT_HANDLE, out);
+    SetStdHandle(STD_ERROR_HANDLE, err);
+    CloseHandle(nul);
+  }
+};
+
 HardEnd EndHardInTheStartPhase(const wchar_t* name, DWORD offsetMs, const char* startMs) {
   HardEnd end;
   CleaningRun run;
   std::wstring report;
-  if (!StartReportedRun(run, name,
-                        {{"ORDALIX_TEST_TOTAL_PHYS", sixteenHelpers},
-                         {"ORDALIX_TEST_START_MS", startMs},
-                         {"ORDALIX_CHILD_SLEEP_MS", "60000"}},
-                        &report) ||
-      !WaitForRunWindows(run, timeoutMs))
-    return end;
+  bool started;
+  {
+    OutputElsewhere elsewhere;
+    started = StartReportedRun(run, name,
+                               {{"ORDALIX_TEST_TOTAL_PHYS", sixteenHelpers},
+                                {"ORDALIX_TEST_START_MS", startMs},
+                                {"ORDALIX_CHILD_SLEEP_MS", "60000"}},
+                               &report);
+  }
+  if (!started || !WaitForRunWindows(run, timeoutMs)) return end;
   Sleep(offsetMs);
   TerminateProcess(run.app.process, 1);
   EXPECT_EQ(WaitForExit(run.app, timeoutMs), 1u);

@@ -7,12 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-inline double NowMs() {
-  LARGE_INTEGER now, frequency;
-  QueryPerformanceCounter(&now);
-  QueryPerformanceFrequency(&frequency);
-  return double(now.QuadPart) * 1000.0 / double(frequency.QuadPart);
-}
+#include "driver/clock.h"  // NowMs
 
 // A FILETIME (an instant or a duration in 100-ns steps) in ms.
 inline double FileTimeMs(const FILETIME& t) {

@@ -1,14 +1,14 @@
+#include <string>
 #include <vector>
 
 #include "toolkit/toolkit.h"
 
 HANDLE TkRunProgram(const wchar_t* applicationPath, const char* commandLine) {
-  if (!applicationPath || !applicationPath[0]) return 0;
+  if (!applicationPath || !applicationPath[0] || !commandLine) return 0;
   // CreateProcessW may write into the command line, so it gets a copy of its own.
-  int chars = MultiByteToWideChar(CP_ACP, 0, commandLine, -1, nullptr, 0);
-  if (chars <= 0) return 0;
-  std::vector<wchar_t> line(chars);
-  MultiByteToWideChar(CP_ACP, 0, commandLine, -1, line.data(), chars);
+  std::wstring wide = TkWideText(commandLine);
+  std::vector<wchar_t> line(wide.begin(), wide.end());
+  line.push_back(L'\0');
 
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);

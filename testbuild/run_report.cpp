@@ -12,7 +12,7 @@
 
 namespace {
 
-HBITMAP imageSeen[6];  // 1..5
+HBITMAP imageSeen[lastImage + 1];  // by image number
 HWND viewSeen;
 SRWLOCK reportLock = SRWLOCK_INIT;  // the worker thread reports too
 
@@ -23,8 +23,8 @@ void ReportRunPoint(const char* point) {
   DWORD length = GetEnvironmentVariableA("ORDALIX_TEST_REPORT", reportPath, sizeof(reportPath));
   if (length == 0 || length >= sizeof(reportPath)) return;
   AcquireSRWLockExclusive(&reportLock);
-  char images[6] = {};
-  for (int n = 1; n <= 5; n++) {
+  char images[lastImage + 1] = {};  // one character an image, from image 1
+  for (int n = 1; n <= lastImage; n++) {
     if (HBITMAP now = TkImageHandle(n)) imageSeen[n] = now;
     images[n - 1] = imageSeen[n] && GetObjectType(imageSeen[n]) == OBJ_BITMAP ? '1' : '0';
   }

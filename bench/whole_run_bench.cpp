@@ -44,9 +44,9 @@ double SystemMs() {
   exit(1);
 }
 
-// Processor time, user and kernel, of a process that still runs. Tested on Wine 8: GetProcessTimes
-// on another process reports next to nothing of it (0 ms for a process that had spun a second on
-// a second thread), while the system's process list reads the figures from /proc.
+// Processor time, user and kernel, of a process that still runs. Under Wine 8 GetProcessTimes on
+// another process reports next to nothing of it (docs/observations.md), while the system's
+// process list reads the figures from /proc.
 double ProcessorMs(DWORD pid) {
   typedef NTSTATUS(NTAPI * QuerySystem)(ULONG, PVOID, ULONG, PULONG);
   QuerySystem query =

@@ -102,7 +102,7 @@ HWND WaitForWindow(DWORD pid, const char* className, DWORD timeoutMs, HWND other
 HWND WaitForMessageBox(DWORD pid, DWORD timeoutMs, HWND other = nullptr);
 int CountMessageBoxes(DWORD pid);
 bool WaitUntilGone(HWND window, DWORD timeoutMs);  // destroyed or hidden
-// Tested on Wine 8: a window of another process becomes the foreground window only once its
+// Under Wine 8 a window of another process becomes the foreground window only once its
 // thread has handled the activation Wine sends it; until then GetForegroundWindow gives null.
 bool WaitForForeground(HWND window, DWORD timeoutMs);
 std::string ClassOf(HWND window);

@@ -1,6 +1,6 @@
 // The test build's report of the run: one line per point, e.g.
 //   query2 gdi 41 user 23 images 11111 view 1
-// Tested on Wine 8: GetGuiResources always gives 0 there, so the line also says, image by image
+// Under Wine 8 GetGuiResources always gives 0, so the line also says, image by image
 // and for gadget 1, whether the bitmap or window still exists. A handle seen once is kept, so
 // that a freed image still counts as alive if its bitmap was not really deleted.
 #include "testbuild/run_report.h"

@@ -1,4 +1,5 @@
 // The system's display scale, for a layout given in pixels at 96 DPI.
+#include "toolkit/gdi.h"
 #include "toolkit/toolkit.h"
 
 namespace {
@@ -9,9 +10,8 @@ namespace {
 int SystemDpi() {
   static int dpi;
   if (!dpi) {
-    HDC screen = GetDC(0);
+    TkScreenDc screen;
     dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
-    if (screen) ReleaseDC(0, screen);
     if (dpi <= 0) dpi = 96;
   }
   return dpi;

@@ -55,6 +55,10 @@ bool TkCopyScreen(int number);
 // (toolkit/pixels.h: TkReadPixel(x, y), TkWritePixel(x, y, colour)).
 bool TkStartDrawing(int imageNumber);
 void TkStopDrawing();
+// Every pixel of the image being drawn on read and written back as neutral grey, each channel
+// (red + green + blue) / 10 rounded down; the walk over the whole image in one call, which takes
+// several pixels at a time where the processor can (toolkit/grey_rows.h).
+void TkGreyEachPixel();
 
 // Windows --------------------------------------------------------------------------------------
 enum TkWindowFlags : unsigned {
@@ -108,3 +112,15 @@ typedef DWORD(WINAPI* TkThreadProc)(void* argument);
 HANDLE TkCreateThread(TkThreadProc proc, void* argument);  // 0 on failure
 bool TkThreadRunning(HANDLE thread);
 void TkWaitThread(HANDLE thread);
+
+// Running copies -------------------------------------------------------------------------------
+// A name in the session's namespace ("Local\..."), held by the first copy of a program until it
+// ends. Returns 0 when this process now holds it, or when the name cannot serve (an object of
+// another kind, one this process may not read, or a holder that wrote no id); else the id the
+// holder wrote, which anything could have written: ask TkIsRunningCopy before believing it.
+DWORD TkClaimProgramName(const char* name);
+// True when that process runs in this session from a file of this program's name, and is not
+// this process.
+bool TkIsRunningCopy(DWORD processId);
+// Brings the process's front window (its first visible, enabled top-level one) to the front.
+void TkBringProgramToFront(DWORD processId);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks the deliverables as a user gets them: PE32 GUI programs for i386 that import only system
-# DLLs, and a zip of the program folder holding Ordalix.exe, Vesk.exe and the four banners.
+# DLLs, and a zip of the program folder holding Ordalix.exe, Vesk.exe, the four banners and the
+# notices of every library that the link took in.
 # check-package.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -24,9 +25,16 @@ cmake --build "$build" --target zip >/dev/null
 zip=$(ls "$build"/Ordalix-*-win32.zip | head -n 1)
 listing=$(cmake -E tar tf "$zip")
 top=$(basename "$zip" .zip)
-for f in Ordalix.exe Vesk.exe Grafiken/Banner1.png Grafiken/Banner2.png Grafiken/Banner3.png Grafiken/Banner4.png; do
+for f in Ordalix.exe Vesk.exe Grafiken/Banner1.png Grafiken/Banner2.png Grafiken/Banner3.png Grafiken/Banner4.png Lizenzen.txt; do
   grep -qx "$top/$f" <<<"$listing" || { echo "zip lacks $top/$f"; fail=1; }
 done
 if grep -q 'OrdalixTest' <<<"$listing"; then echo "zip holds the test build"; fail=1; fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+zipPath=$(readlink -f "$zip")
+(cd "$work" && cmake -E tar xf "$zipPath") || true
+"$(dirname "$0")/check-notices.sh" "$work/$top/Lizenzen.txt" "$build" "$build"/link-maps/Ordalix.map \
+  "$build"/link-maps/Vesk.map || fail=1
+echo "Lizenzen.txt: $(stat -c %s "$work/$top/Lizenzen.txt") bytes, notices of $(tr -d '\r' <"$work/$top/Lizenzen.txt" | sed -n 's/^Dateien: //p' | paste -sd' ')"
 echo "$(basename "$zip"): $(stat -c %s "$zip") bytes"
 exit $fail

@@ -29,19 +29,6 @@ namespace {
 const DWORD timeoutMs = 20000;
 const unsigned standInSleepMs = 300;
 
-// Wall clock in the same base as the exit times that GetProcessTimes gives.
-double SystemMs() {
-  typedef void(WINAPI * PreciseTime)(FILETIME*);
-  static PreciseTime precise = (PreciseTime)(void*)GetProcAddress(GetModuleHandleA("kernel32.dll"),
-                                                                  "GetSystemTimePreciseAsFileTime");
-  FILETIME now;
-  if (precise)
-    precise(&now);
-  else
-    GetSystemTimeAsFileTime(&now);
-  return FileTimeMs(now);
-}
-
 [[noreturn]] void Fail(const std::string& what) {
   fprintf(stderr, "whole_run_bench: %s\n", what.c_str());
   exit(1);
@@ -180,8 +167,8 @@ RunTimes CompletionRun(const std::wstring& folder) {
   HWND result = nullptr;
   for (double start = NowMs(); !result; Sleep(1)) {
     if (!dialogGone && (!IsWindow(run.dialog) || !IsWindowVisible(run.dialog)))
-      dialogGone = SystemMs();
-    if ((result = WaitForMessageBox(run.app.pid, 0))) resultShown = SystemMs();
+      dialogGone = SystemNowMs();
+    if ((result = WaitForMessageBox(run.app.pid, 0))) resultShown = SystemNowMs();
     if (NowMs() - start > timeoutMs) Fail("no result box");
   }
   if (!dialogGone) dialogGone = resultShown;

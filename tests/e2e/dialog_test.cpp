@@ -439,10 +439,12 @@ TEST(DisplayScaling, ADialogLargerThanTheScreenStillEndsTheRun) {
   }
   CleaningRun run;
   ASSERT_TRUE(StartStandInRun(run, L"dialog_oversized", 1000, env));
-  RECT dialog;
+  // What would lie beyond the screen is cut off, and one pixel more: the dialog covers the
+  // screen all but its right-hand column.
+  RECT dialog, screen = {0, 0, width - 1, height};
   GetWindowRect(run.dialog, &dialog);
-  EXPECT_GT(dialog.right - dialog.left, width);
-  EXPECT_GT(dialog.bottom - dialog.top, height);
+  EXPECT_TRUE(EqualRect(&dialog, &screen))
+      << dialog.left << "," << dialog.top << " " << dialog.right << "," << dialog.bottom;
   SaveScreenshot(L"dialog_oversized.png");
   HWND result = WaitForMessageBox(run.app.pid, 3 * timeoutMs);
   ASSERT_TRUE(result) << "no result within " << 3 * timeoutMs << " ms";

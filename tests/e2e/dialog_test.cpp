@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "driver/driver.h"
 #include "frontend/dialog_scale.h"
 #include "frontend/texts.h"
-#include "tests/e2e/driver.h"
 
 namespace {
 

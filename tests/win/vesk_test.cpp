@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "tests/e2e/driver.h"  // BuildTreePath
+#include "driver/driver.h"  // BuildTreePath
 
 namespace {
 

@@ -11,8 +11,8 @@ static bool TestNumber(const char* name, int index, int* value) {
   char text[64];
   DWORD length = GetEnvironmentVariableA(name, text, sizeof(text));
   uint64_t figure;
-  if (length == 0 || length >= sizeof(text) || !TestFigureAt(text, index, &figure) ||
-      figure == 0 || figure > 100000)
+  if (length == 0 || length >= sizeof(text) || !TestFigureAt(text, index, &figure) || figure == 0 ||
+      figure > 100000)
     return false;
   *value = static_cast<int>(figure);
   return true;

@@ -421,7 +421,8 @@ TEST(DisplayScaling, DialogAtTheSystemScaleShowsAllOfItsParts) {
 TEST(DisplayScaling, DialogIsLaidOutForTheMonitorsDpiWhereItDiffersFromTheSystems) {
   const int monitorDpi = SystemDpi() == 96 ? 120 : 96;
   RECT work = WorkArea();
-  CheckDialogLayout(L"dialog_monitor_dpi", {{"ORDALIX_TEST_MONITOR_DPI", std::to_string(monitorDpi)}},
+  CheckDialogLayout(L"dialog_monitor_dpi",
+                    {{"ORDALIX_TEST_MONITOR_DPI", std::to_string(monitorDpi)}},
                     DialogDpi(monitorDpi, work.right - work.left, work.bottom - work.top));
 }
 

@@ -31,14 +31,14 @@ TEST(DialogDpi, TheMonitorsOwnWhereTheDialogFitsElseTheLargestThatFits) {
   struct Case {
     int monitorDpi, width, height, dpi;
   } cases[] = {
-      {96, 1024, 768, 96},    {192, 1920, 1080, 192},  // fits: unchanged
-      {144, 800, 600, 144},                            // 750 x 600 fits exactly
-      {192, 800, 600, 144},   {168, 800, 600, 144},    // 1000 x 800 and 875 x 700 do not
-      {192, 1366, 728, 174},                           // 1366 x 768 less a 40-pixel taskbar
-      {144, 800, 560, 134},   {120, 640, 480, 115},
-      {96, 400, 300, 72},                              // a screen smaller than the 96-DPI dialog
-      {192, 0, 0, 192},       {192, 1000, -5, 192},    // an unknown work area changes nothing
-      {0, 1024, 768, 96},                              // an unknown monitor DPI counts as 96
+      {96, 1024, 768, 96},   {192, 1920, 1080, 192},  // fits: unchanged
+      {144, 800, 600, 144},                           // 750 x 600 fits exactly
+      {192, 800, 600, 144},  {168, 800, 600, 144},    // 1000 x 800 and 875 x 700 do not
+      {192, 1366, 728, 174},                          // 1366 x 768 less a 40-pixel taskbar
+      {144, 800, 560, 134},  {120, 640, 480, 115},
+      {96, 400, 300, 72},                           // a screen smaller than the 96-DPI dialog
+      {192, 0, 0, 192},      {192, 1000, -5, 192},  // an unknown work area changes nothing
+      {0, 1024, 768, 96},                           // an unknown monitor DPI counts as 96
       {192, 1, 1, 1},
   };
   for (const Case& c : cases)

@@ -58,6 +58,10 @@ int TkImageHeight(int number);
 // (toolkit/pixels.h: TkReadPixel(x, y), TkWritePixel(x, y, colour)).
 bool TkStartDrawing(int imageNumber);
 void TkStopDrawing();
+// Every pixel of the image being drawn on read and written back as neutral grey, each channel
+// (red + green + blue) / 10 rounded down; the walk over the whole image in one call, which takes
+// several pixels at a time where the processor can (toolkit/grey_rows.h).
+void TkGreyEachPixel();
 
 // Windows --------------------------------------------------------------------------------------
 enum TkWindowFlags : unsigned {

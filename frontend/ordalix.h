@@ -6,17 +6,7 @@
 #include <string>
 
 #include "frontend/cleaning_plan.h"
-
-// Window, gadget and image numbers.
-enum {
-  BackdropWindow = 0,
-  ProgressWindow = 1,
-  BackdropView = 1,
-  InfoText = 6,
-  ProgressBar = 7,
-  CancelButton = 8,
-  BackdropImage = 1,
-};
+#include "frontend/object_numbers.h"  // window, gadget and image numbers
 
 // Globals -----------------------------------------------------------------------------------------
 extern std::string appName;                     // "Ordalix"
@@ -62,7 +52,13 @@ HANDLE StartHelperProgram(const std::wstring& programPath, const char* parameter
 void LetHelpersOutlive();
 bool StartedNoHelper();  // the plan had runs and not one could be started
 
-// Progress dialog and event loop
+// Progress dialog and event loop. QueryDisplay is the one read of the display the dialog is
+// laid out for: the primary monitor's DPI and the size of its work area.
+struct DisplayRoom {
+  int dpi;
+  int width, height;
+};
+DisplayRoom QueryDisplay();
 [[noreturn]] void OpenProgressDialog();
 [[noreturn]] void RunEventLoop();
 void FinishRun();

@@ -18,19 +18,25 @@ Function KernelCall(const char* name) {
 // Windows' own DLLs load these by name once windows are drawn. Loaded now from the system folder
 // and kept, a later load by name finds them loaded, also where the search above does not hold:
 // Windows 7 without KB2533623, and delay-loads inside Wine 8's own DLLs (its uxtheme delay-loads
-// msimg32, its comctl32 uxtheme: both were taken from the program's folder, Tested on Wine 8).
+// msimg32, its comctl32 uxtheme: both were taken from the program's folder).
 const wchar_t* const loadedByNameLater[] = {L"uxtheme.dll", L"dwmapi.dll", L"msimg32.dll"};
 
-void LoadFromSystemFolder(const wchar_t* name) {
+// Kept for the life of the process; missing on old systems is fine.
+HMODULE LoadFromSystemFolder(const wchar_t* name) {
   wchar_t path[MAX_PATH + 16];
   UINT length = GetSystemDirectoryW(path, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return;
+  if (length == 0 || length >= MAX_PATH) return 0;
   lstrcatW(path, L"\\");
   lstrcatW(path, name);
-  LoadLibraryW(path);  // kept for the life of the process; missing on old systems is fine
+  return LoadLibraryW(path);
 }
 
 }  // namespace
+
+FARPROC TkSystemDllProc(const wchar_t* dll, const char* name) {
+  HMODULE module = LoadFromSystemFolder(dll);
+  return module ? GetProcAddress(module, name) : 0;
+}
 
 void TkLoadDllsFromSystemOnly() {
   // Windows 8 and later, and Windows 7 with KB2533623.

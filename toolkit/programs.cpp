@@ -1,4 +1,4 @@
-#include <vector>
+#include <string>
 
 #include "toolkit/program_paths.h"
 #include "toolkit/toolkit.h"
@@ -18,12 +18,7 @@ bool SetKillOnClose(bool on) {
 }  // namespace
 
 HANDLE TkRunProgram(const wchar_t* applicationPath, const char* commandLine) {
-  if (!applicationPath || !applicationPath[0]) return 0;
-  // CreateProcessW may write into the command line, so it gets a copy of its own.
-  int chars = MultiByteToWideChar(CP_ACP, 0, commandLine, -1, nullptr, 0);
-  if (chars <= 0) return 0;
-  std::vector<wchar_t> line(chars);
-
+  if (!applicationPath || !applicationPath[0] || !commandLine) return 0;
   std::wstring shortForm;
   if (wcslen(applicationPath) >= MAX_PATH) {
     std::wstring extended = program_paths::ExtendedForm(applicationPath);
@@ -33,11 +28,11 @@ HANDLE TkRunProgram(const wchar_t* applicationPath, const char* commandLine) {
     shortForm.resize(length < shortForm.size() ? length : 0);
   }
   for (const std::wstring& path : ProgramPathForms(applicationPath, shortForm)) {
-    MultiByteToWideChar(CP_ACP, 0, commandLine, -1, line.data(), chars);
+    std::wstring line = TkWideText(commandLine);  // CreateProcessW may write into it
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info = {};
-    if (CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+    if (CreateProcessW(path.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                        &startup, &info)) {
       CloseHandle(info.hThread);
       return info.hProcess;

@@ -17,7 +17,14 @@
 std::wstring TkWideText(const char* text);
 
 // Display scale --------------------------------------------------------------------------------
-// A length of a layout made for 96 DPI at the system's DPI; the same length at 96 DPI.
+int TkSystemDpi();          // the DPI the session began with
+int TkPrimaryMonitorDpi();  // the primary monitor's DPI now; the system's where Windows has none
+RECT TkPrimaryWorkArea();   // the primary screen less the taskbar; the screen when it is unknown
+// The DPI of the layout made for 96 DPI, the system's until set (0: the system's again). Set it
+// before the gadgets it is for are made: gadgets made from then on get the GUI font at that DPI.
+void TkSetLayoutDpi(int dpi);
+int TkLayoutDpi();
+// A length of a layout made for 96 DPI at the layout DPI; the same length at 96 DPI.
 int TkScaled(int length);
 
 // Set-up and shut-down -------------------------------------------------------------------------
@@ -47,6 +54,10 @@ void TkFreeImage(int number);       // a number without an image is left alone
 HBITMAP TkImageHandle(int number);  // 0 when the number holds no image
 int TkImageWidth(int number);       // 0 when the number holds no image
 int TkImageHeight(int number);
+// Copies the primary screen, from its top-left corner, into image `number`: as much of it as the
+// image holds, converted to the image's depth. False when the number holds no image or the copy
+// fails.
+bool TkCopyScreen(int number);
 
 // Drawing on an image: the pixel calls work on the DIB section's memory directly, inline
 // (toolkit/pixels.h: TkReadPixel(x, y), TkWritePixel(x, y, colour)).

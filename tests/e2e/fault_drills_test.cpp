@@ -109,7 +109,7 @@ TEST(FaultDrills, BrokenHelperNeverHangsTheRun) {
 }
 
 // Two clicks on "Abbrechen" in quick succession, with the real mouse: one question, and the run
-// goes on after No as before; then Yes ends it. Tested on Wine 8: two posted BM_CLICKs ask twice,
+// goes on after No as before; then Yes ends it. Under Wine 8, two posted BM_CLICKs ask twice,
 // because the second reaches the button inside the question's modal loop; mouse clicks do not
 // reach the dialog while the question has it disabled.
 TEST(FaultDrills, TwoQuickClicksOnCancelAskOnce) {
@@ -433,46 +433,30 @@ TEST(FaultDrills, CloseEventInTheStartPhaseLeavesEveryHelperToItsEnd) {
 
 namespace {
 
-// Ends the program from outside as Windows or another program may, `offsetMs` after its windows
-// showed, while it starts sixteen helpers that would each run a minute.
+// Ends the program from outside, as Windows or another program may, while it starts sixteen
+// helpers that would each run a minute: as soon as the report shows start `start` begun, that
+// is while the worker waits the 150 ms before it (ORDALIX_TEST_START_MS), with start - 1
+// helpers running. Not inside a CreateProcess: Wine then can leave the helper it was creating as
+// a host process that never becomes a Windows process, which no job reaches (on Windows the job
+// has it from its creation), and which holds the test's output open.
 struct HardEnd {
   size_t starts = 0;       // helper starts begun, from the report
   size_t helpersSeen = 0;  // Vesk.exe processes seen right after the end
 };
 
-// Under Wine a helper whose creation the end cut short can stay behind as a host process that
-// never became a Windows process (about one end in fifty): no job and no process list reaches
-// it. Started with its output elsewhere, such a left-over holds nothing of the test's open.
-struct OutputElsewhere {
-  HANDLE nul = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
-  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE), err = GetStdHandle(STD_ERROR_HANDLE);
-  OutputElsewhere() {
-    SetStdHandle(STD_OUTPUT_HANDLE, nul);
-    SetStdHandle(STD_ERROR_HANDLE, nul);
-  }
-  ~OutputElsewhere() {
-    SetStdHandle(STD_OUTPUT_HANDLE, out);
-    SetStdHandle(STD_ERROR_HANDLE, err);
-    CloseHandle(nul);
-  }
-};
-
-HardEnd EndHardInTheStartPhase(const wchar_t* name, DWORD offsetMs, const char* startMs) {
+HardEnd EndHardAtStart(const wchar_t* name, size_t start) {
   HardEnd end;
   CleaningRun run;
   std::wstring report;
-  bool started;
-  {
-    OutputElsewhere elsewhere;
-    started = StartReportedRun(run, name,
-                               {{"ORDALIX_TEST_TOTAL_PHYS", sixteenHelpers},
-                                {"ORDALIX_TEST_START_MS", startMs},
-                                {"ORDALIX_CHILD_SLEEP_MS", "60000"}},
-                               &report);
-  }
-  if (!started || !WaitForRunWindows(run, timeoutMs)) return end;
-  Sleep(offsetMs);
+  if (!StartReportedRun(run, name,
+                        {{"ORDALIX_TEST_TOTAL_PHYS", sixteenHelpers},
+                         {"ORDALIX_TEST_START_MS", "150"},
+                         {"ORDALIX_CHILD_SLEEP_MS", "60000"}},
+                        &report))
+    return end;
+  double since = NowMs();
+  while (PointsNamed(ReadReport(report), "start").size() < start && NowMs() - since < timeoutMs)
+    Sleep(1);
   TerminateProcess(run.app.process, 1);
   EXPECT_EQ(WaitForExit(run.app, timeoutMs), 1u);
   end.helpersSeen = ProcessIdsNamed(L"Vesk.exe").size();
@@ -483,20 +467,17 @@ HardEnd EndHardInTheStartPhase(const wchar_t* name, DWORD offsetMs, const char* 
 
 }  // namespace
 
-// TerminateProcess on the program while it starts sixteen helpers, at times across the start
-// phase, twelve times: every helper it had started, and one it was creating, ends with it.
-// Without the job a helper was left in 7 of 12 such runs, some suspended for good.
+// TerminateProcess on the program at twelve points of the start phase: every helper it had
+// started ends with it. Without the job, every one of them ran on.
 TEST(FaultDrills, HardEndInTheStartPhaseLeavesNoHelper) {
-  int inTheStartPhase = 0;
-  for (DWORD offsetMs : {0, 10, 20, 40, 60, 80, 100, 130, 160, 200, 250, 300}) {
-    SCOPED_TRACE("ended " + std::to_string(offsetMs) + " ms after the dialog showed");
-    HardEnd end = EndHardInTheStartPhase(L"drill_hard_end", offsetMs, "20");
+  for (size_t start : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 14}) {
+    SCOPED_TRACE("ended at start " + std::to_string(start));
+    HardEnd end = EndHardAtStart(L"drill_hard_end", start);
     if (HasFatalFailure()) return;
-    if (end.starts > 0 && end.starts < 16) inTheStartPhase++;
-    printf("ended %3lu ms after the dialog: %2zu of 16 starts begun, %2zu helpers then running\n",
-           offsetMs, end.starts, end.helpersSeen);
+    EXPECT_GE(end.starts, start);
+    printf("ended at start %2zu (%2zu begun): %2zu helpers then running\n", start, end.starts,
+           end.helpersSeen);
   }
-  EXPECT_GT(inTheStartPhase, 0) << "no end came in the start phase";
 }
 
 namespace {

@@ -9,6 +9,11 @@ void TkShutDownGadgets();  // gadgets.cpp
 void TkClearEvents();      // events.cpp: the queued events
 void TkShutDownImages();   // images.cpp
 void TkShutDownThreads();  // threads.cpp: the thread handles
+void TkShutDownScale();    // scale.cpp: the layout DPI and its font
+
+// A function of a system DLL, loaded from the system folder and kept; 0 where Windows has none.
+FARPROC TkSystemDllProc(const wchar_t* dll, const char* name);
+HFONT TkGadgetFont();  // the GUI font at the layout DPI (scale.cpp)
 
 // The pixel memory of a numbered image (TkImageBits, toolkit/pixels.h), for drawing.cpp.
 // False, with everything 0, when the number holds no image.

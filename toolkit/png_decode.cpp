@@ -29,6 +29,10 @@ bool ReadHeader(PngReader* reader, FILE* file, DecodedImage* layout) {
   png_init_io(png, file);
   png_set_sig_bytes(png, 8);
   png_set_benign_errors(png, 1);  // libpng's own default for reading, said here
+  // A banner is its pixels. libpng takes each chunk it keeps into memory of the length the file
+  // claims, and with benign errors a chunk longer than its limit is only a warning: so only IHDR,
+  // PLTE, tRNS, IDAT and IEND are read, and every other chunk is skipped a piece at a time.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   png_read_info(png, info);
 
   png_uint_32 width = 0, height = 0;

@@ -17,7 +17,14 @@
 std::wstring TkWideText(const char* text);
 
 // Display scale --------------------------------------------------------------------------------
-// A length of a layout made for 96 DPI at the system's DPI; the same length at 96 DPI.
+int TkSystemDpi();          // the DPI the session began with
+int TkPrimaryMonitorDpi();  // the primary monitor's DPI now; the system's where Windows has none
+RECT TkPrimaryWorkArea();   // the primary screen less the taskbar; the screen when it is unknown
+// The DPI of the layout made for 96 DPI, the system's until set (0: the system's again). Set it
+// before the gadgets it is for are made: gadgets made from then on get the GUI font at that DPI.
+void TkSetLayoutDpi(int dpi);
+int TkLayoutDpi();
+// A length of a layout made for 96 DPI at the layout DPI; the same length at 96 DPI.
 int TkScaled(int length);
 
 // Set-up and shut-down -------------------------------------------------------------------------

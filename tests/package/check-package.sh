@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the deliverables as a user gets them: PE32 GUI programs for i386 that import only system
-# DLLs, and a zip of the program folder holding Ordalix.exe, Vesk.exe, the four banners and the
-# notices of every library that the link took in.
+# DLLs, each with a manifest that holds its whole contract with Windows (check-manifest.py), and
+# a zip of the program folder holding Ordalix.exe, Vesk.exe, the four banners and the notices of
+# every library that the link took in.
 # check-package.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -20,6 +21,8 @@ for exe in "$build/Ordalix/Ordalix.exe" "$build/Ordalix/Vesk.exe"; do
   if grep -q 'ORDALIX_TEST_' "$exe"; then echo "$name holds the test build's parts"; fail=1; fi
   echo "$name: $(stat -c %s "$exe") bytes, imports $(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | sort -u | tr '\n' ' ')"
 done
+python3 "$(dirname "$0")/check-manifest.py" "$build/Ordalix/Ordalix.exe" "$build/Ordalix/Vesk.exe" ||
+  fail=1
 
 cmake --build "$build" --target zip >/dev/null
 zip=$(ls "$build"/Ordalix-*-win32.zip | head -n 1)

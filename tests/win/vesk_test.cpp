@@ -8,20 +8,13 @@
 #include <set>
 #include <string>
 
-#include "driver/driver.h"  // BuildTreePath
+#include "driver/driver.h"  // BuildTreePath, NowMs
 
 namespace {
 
 const SIZE_T MB = 1024 * 1024;
 
 std::string VeskPath() { return Narrow(BuildTreePath(ORDALIX_STAGE_DIR "/Vesk.exe")); }
-
-double MsSince(LARGE_INTEGER start) {
-  LARGE_INTEGER now, frequency;
-  QueryPerformanceCounter(&now);
-  QueryPerformanceFrequency(&frequency);
-  return double(now.QuadPart - start.QuadPart) * 1000.0 / double(frequency.QuadPart);
-}
 
 struct VeskRun {
   DWORD exitCode = 1234;
@@ -51,8 +44,7 @@ VeskRun RunVesk(const char* commandLine, SIZE_T watchBytes, bool withoutAddressS
   }
   if (withoutAddressSpace) TakeAddressSpace(process.hProcess);
   ResumeThread(process.hThread);
-  LARGE_INTEGER start;
-  QueryPerformanceCounter(&start);
+  double start = NowMs();
   double firstFull = -1, lastFull = -1;
   for (;;) {
     bool ended = WaitForSingleObject(process.hProcess, 5) == WAIT_OBJECT_0;
@@ -61,12 +53,12 @@ VeskRun RunVesk(const char* commandLine, SIZE_T watchBytes, bool withoutAddressS
     if (GetProcessMemoryInfo(process.hProcess, &counters, sizeof(counters))) {
       if (counters.PeakWorkingSetSize > run.peakBytes) run.peakBytes = counters.PeakWorkingSetSize;
       if (watchBytes && counters.WorkingSetSize >= watchBytes) {
-        lastFull = MsSince(start);
+        lastFull = NowMs() - start;
         if (firstFull < 0) firstFull = lastFull;
       }
     }
     if (ended) break;
-    if (MsSince(start) > 30000) {  // a run lasts about a second
+    if (NowMs() - start > 30000) {  // a run lasts about a second
       ADD_FAILURE() << "Vesk.exe still runs after 30 s: " << commandLine;
       TerminateProcess(process.hProcess, 0xFFFFFFFF);
       WaitForSingleObject(process.hProcess, 5000);
@@ -140,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, Vesk, testing::ValuesIn(veskCases),
                            return std::string(info.param.name);
                          });
 
-// Tested on Wine 8: address space reserved in the suspended child makes its HeapAlloc fail.
+// Under Wine 8, address space reserved in the suspended child makes its HeapAlloc fail.
 // Vesk must then touch nothing and end at once, by itself (a fault would end it with 0xC0000005).
 TEST(Vesk, EndsAtOnceWhenTheBlockCannotBeClaimed) {
   for (const char* line : {"\"Vesk.exe\" /128", "\"Vesk.exe\" /512"}) {

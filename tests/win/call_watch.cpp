@@ -111,8 +111,8 @@ class Watch {
       IMAGE_IMPORT_DESCRIPTOR descriptor;
       if (!Read(process_, entry, &descriptor)) return Fault("cannot read the imports");
       if (!descriptor.Name) return;
-      DWORD names = descriptor.OriginalFirstThunk ? descriptor.OriginalFirstThunk
-                                                  : descriptor.FirstThunk;
+      DWORD names =
+          descriptor.OriginalFirstThunk ? descriptor.OriginalFirstThunk : descriptor.FirstThunk;
       for (DWORD i = 0;; i++) {
         DWORD byName, bound;
         if (!Read(process_, base_ + names + 4 * i, &byName) ||

@@ -8,10 +8,10 @@
 #include <vector>
 
 struct WatchedCall {
-  std::string name;    // "Sleep", "HeapAlloc", ... as the program imports it
-  DWORD argument[3];   // the first three on the stack
-  double ms;           // since the program was started; read while it was stopped at the call
-  SIZE_T peakBytes;    // its peak working set at the call
+  std::string name;   // "Sleep", "HeapAlloc", ... as the program imports it
+  DWORD argument[3];  // the first three on the stack
+  double ms;          // since the program was started; read while it was stopped at the call
+  SIZE_T peakBytes;   // its peak working set at the call
 };
 
 struct WatchedRun {

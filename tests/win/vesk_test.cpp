@@ -38,9 +38,9 @@ const WatchedCall* Find(const WatchedRun& run, const char* name) {
 }
 
 // What Vesk does with a block: claims it, writes it, holds it, gives it back, ends.
-const std::vector<std::string> withBlock = {"HeapCreate", "GetCommandLineA", "HeapAlloc", "memset",
-                                            "Sleep",      "HeapFree",        "HeapDestroy",
-                                            "ExitProcess"};
+const std::vector<std::string> withBlock = {"HeapCreate",  "GetCommandLineA", "HeapAlloc",
+                                            "memset",      "Sleep",           "HeapFree",
+                                            "HeapDestroy", "ExitProcess"};
 const std::vector<std::string> withoutBlock = {"HeapCreate", "GetCommandLineA", "HeapDestroy",
                                                "ExitProcess"};
 const std::vector<std::string> blockRefused = {"HeapCreate", "GetCommandLineA", "HeapAlloc",

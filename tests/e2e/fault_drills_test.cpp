@@ -151,20 +151,23 @@ TEST(FaultDrills, TwoQuickClicksOnCancelAskOnce) {
 }
 
 // Another program closes the dialog while the real Vesk.exe "/128" runs: the program ends at
-// once, and the helper ends by itself soon after.
+// once, without waiting for the helper, and the helper ends by itself.
 TEST(FaultDrills, CloseEventFromAnotherProgramLeavesTheHelperToItsEnd) {
   CleaningRun run;
   ASSERT_TRUE(StartRun(run, StageFolder(L"drill_close", true),
                        {{"ORDALIX_TEST_TOTAL_PHYS", "134217728"}}, timeoutMs));
   ASSERT_TRUE(WaitForRunWindows(run, timeoutMs) && WaitForHelpers(run, 1, timeoutMs));
+  // Held, the helper cannot end before the program, however late the program ends: one that
+  // waited for it would not end at all, one that ended it leaves it killed.
+  EXPECT_GT(HoldProcess(run.helpers[0], true), 0);
   DWORD closed = GetTickCount();
   PostMessageW(run.dialog, WM_CLOSE, 0, 0);
-  EXPECT_EQ(WaitForExit(run.app, 1000), 0u);
+  EXPECT_EQ(WaitForExit(run.app, timeoutMs), 0u);
   DWORD programEnded = GetTickCount();
   EXPECT_EQ(ExitCodeOf(run.helpers[0], 0), STILL_ACTIVE) << "the helper was ended with the program";
-  EXPECT_EQ(ExitCodeOf(run.helpers[0], 2500), 0u) << "the helper did not end by itself";
-  printf("close event: program ended after %lu ms, the helper after %lu ms\n",
-         programEnded - closed, GetTickCount() - closed);
+  HoldProcess(run.helpers[0], false);
+  EXPECT_EQ(ExitCodeOf(run.helpers[0], timeoutMs), 0u) << "the helper did not end by itself";
+  printf("close event: program ended after %lu ms\n", programEnded - closed);
   ExpectNothingOfOursRuns();
 }
 

@@ -184,10 +184,7 @@ TEST(Confirmation, EscAndCloseLeaveTheQuestionOpen) {
   };
   const Case cases[] = {
       {"Esc", [](HWND b) { PressKeys(b, {VK_ESCAPE}); }},
-      {"Alt+F4",
-       [](HWND b) {
-         PressKeys(b, {VK_MENU, VK_F4});
-       }},
+      {"Alt+F4", [](HWND b) { PressKeys(b, {VK_MENU, VK_F4}); }},
       {"WM_CLOSE", [](HWND b) { PostMessageA(b, WM_CLOSE, 0, 0); }},
       {"SC_CLOSE", [](HWND b) { PostMessageA(b, WM_SYSCOMMAND, SC_CLOSE, 0); }},
       {"IDCANCEL", [](HWND b) { PostCommand(b, IDCANCEL); }},

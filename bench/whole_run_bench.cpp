@@ -1,5 +1,5 @@
 // Whole runs of the real programs, driven from outside the way a user would, through the
-// end-to-end driver (tests/e2e/driver.h) from staged copies of the program folder:
+// end-to-end driver (driver/driver.h) from staged copies of the program folder:
 //   start-up   process start to the confirmation box on the screen, Ordalix.exe beside a bare
 //              program that only shows a message box (with and without Ordalix's icon and
 //              manifest), runs interleaved;
@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "bench/figures.h"
-#include "tests/e2e/driver.h"
+#include "driver/driver.h"
 
 namespace {
 

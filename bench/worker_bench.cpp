@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "bench/figures.h"
+#include "driver/driver.h"  // BuildTreePath
 #include "frontend/ordalix.h"
-#include "tests/e2e/driver.h"  // BuildTreePath
 #include "toolkit/toolkit.h"
 
 // This program's own QueryMemory and StartHelper, linked in place of the product's: 64 units of

@@ -4,9 +4,9 @@
 
 #include <thread>
 
+#include "driver/driver.h"
 #include "frontend/dim.h"
 #include "frontend/texts.h"
-#include "tests/e2e/driver.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "driver/driver.h"
 #include "frontend/texts.h"
-#include "tests/e2e/driver.h"
 #include "toolkit/toolkit.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "driver/driver.h"
 #include "frontend/texts.h"
-#include "tests/e2e/driver.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/driver.h"
+#include "driver/driver.h"
 #include "toolkit/toolkit.h"
 
 namespace {

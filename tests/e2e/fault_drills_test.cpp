@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "driver/driver.h"
 #include "frontend/banners.h"
 #include "frontend/texts.h"
-#include "tests/e2e/driver.h"
 
 namespace {
 

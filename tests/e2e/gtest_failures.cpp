@@ -1,7 +1,7 @@
 // The driver's failures as failures of the test that is running.
 #include <gtest/gtest.h>
 
-#include "tests/e2e/driver.h"
+#include "driver/driver.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <thread>
 
-#include "tests/e2e/driver.h"
+#include "driver/driver.h"
 
 namespace {
 

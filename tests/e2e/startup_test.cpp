@@ -4,8 +4,8 @@
 
 #include <functional>
 
+#include "driver/driver.h"
 #include "frontend/texts.h"
-#include "tests/e2e/driver.h"
 
 namespace {
 

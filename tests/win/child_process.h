@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tests/e2e/driver.h"  // ExitCodeOf
+#include "driver/driver.h"  // ExitCodeOf
 #include "toolkit/toolkit.h"
 
 // sleeper.exe, sleeping `ms`; 0 when it cannot be started.

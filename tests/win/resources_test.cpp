@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "driver/driver.h"  // BuildTreePath
 #include "frontend/texts.h"
-#include "tests/e2e/driver.h"  // BuildTreePath
 
 namespace {
 

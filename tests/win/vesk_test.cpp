@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/driver.h"  // BuildTreePath
+#include "driver/driver.h"  // BuildTreePath
 #include "tests/win/call_watch.h"
 
 namespace {

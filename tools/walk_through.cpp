@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "tests/e2e/driver.h"
+#include "driver/driver.h"
 
 namespace {
 

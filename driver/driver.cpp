@@ -1,4 +1,4 @@
-#include "tests/e2e/driver.h"
+#include "driver/driver.h"
 
 #include <png.h>
 #include <stdio.h>

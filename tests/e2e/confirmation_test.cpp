@@ -75,8 +75,11 @@ void AnswerNo(AppProcess& app, HWND box) {
   DWORD start = GetTickCount();
   while (WaitForSingleObject(app.process, 5) == WAIT_TIMEOUT &&
          GetTickCount() - start < timeoutMs) {
-    for (HWND window : TopLevelWindows(app.pid))
-      EXPECT_EQ(ClassOf(window), "#32770") << "a window opened: " << TextOf(window);
+    for (HWND window : TopLevelWindows(app.pid)) {
+      std::string windowClass = ClassOf(window);
+      if (windowClass.empty() && !IsWindow(window)) continue;  // gone since it was listed
+      EXPECT_EQ(windowClass, "#32770") << "a window opened: " << TextOf(window);
+    }
   }
   EXPECT_EQ(WaitForExit(app, timeoutMs), 0u);
   EXPECT_TRUE(ProcessIdsNamed(L"Vesk.exe").empty());

@@ -390,8 +390,11 @@ TEST(FaultDrills, CloseEventInTheStartPhaseLeavesEveryHelperToItsEnd) {
     Sleep(offsetMs);
     double closed = NowMs(), ended = 0;
     PostMessageW(run.dialog, WM_CLOSE, 0, 0);
-    // Each helper is opened while it runs, until the program and every helper have gone.
+    // Each helper is opened while it runs, until the program and every helper have gone. A
+    // helper just made is listed only once its image is known, maybe after the program's end:
+    // the watch goes on until it has seen as many helpers as the report names starts.
     std::vector<DWORD> seen;
+    size_t starts = 0;
     while (NowMs() - closed < timeoutMs) {
       std::vector<DWORD> running = ProcessIdsNamed(L"Vesk.exe");
       for (DWORD pid : running) {
@@ -400,13 +403,13 @@ TEST(FaultDrills, CloseEventInTheStartPhaseLeavesEveryHelperToItsEnd) {
         run.helpers.push_back(OpenForExitCode(pid));
       }
       if (!ended && WaitForSingleObject(run.app.process, 0) == WAIT_OBJECT_0) ended = NowMs();
-      if (ended && running.empty()) break;
+      if (ended) starts = PointsNamed(ReadReport(report), "start").size();
+      if (ended && running.empty() && seen.size() >= starts) break;
       Sleep(2);
     }
     ASSERT_TRUE(ended) << "the program did not end";
     EXPECT_EQ(WaitForExit(run.app, 0), 0u);
     longestMs = std::max(longestMs, ended - closed);
-    size_t starts = PointsNamed(ReadReport(report), "start").size();
     if (starts < 16) closesInTheStartPhase++;
     EXPECT_EQ(run.helpers.size(), starts) << "each start begun made one helper";
     for (HANDLE helper : run.helpers) EXPECT_EQ(ExitCodeOf(helper, 0), 0u) << "not by itself";

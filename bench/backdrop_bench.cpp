@@ -1,9 +1,13 @@
 // How long the backdrop takes on this screen: CaptureScreen plus DimBackdrop, beside the plain
 // way of doing the same work in this process (the same screen copy into a DIB section of our own,
-// then a plain loop doing the same arithmetic over its bytes). Best of RUNS each.
+// then a plain loop doing the same arithmetic over its bytes). Then the dimming alone at
+// 1920 x 1080 and 3840 x 2160 (image 1 made at that size, whatever the screen), beside the plain
+// loop and beside memcpy of as many bytes, the floor for anything that reads and writes them all.
+// Best of RUNS each.
 //   backdrop_bench.exe [RUNS]
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <algorithm>
 
@@ -56,6 +60,48 @@ static void PlainCaptureAndDim(int width, int height, double* copyMs, double* lo
   *loopMs = dimmed - copied;
 }
 
+// The dimming alone at one size: DimBackdrop on image 1 filled with a changing pattern (the copy
+// of a pattern kept aside, so each run dims the same picture), the plain loop over a DIB of our
+// own, and memcpy of the image's bytes between two buffers of that size.
+static void DimmingAt(int width, int height, int runs) {
+  const int stride = (width * 3 + 3) & ~3;
+  const size_t bytes = (size_t)stride * height;
+  Dib plain = MakeDib(width, height);
+  unsigned char* pattern = (unsigned char*)malloc(bytes);
+  unsigned char* copy = (unsigned char*)malloc(bytes);
+  if (!plain.bits || !pattern || !copy || !TkCreateImage(BackdropImage, width, height)) {
+    printf("  %d x %d: not enough memory\n", width, height);
+    return;
+  }
+  for (size_t i = 0; i < bytes; i++) pattern[i] = (unsigned char)(i * 7 + i / 4099);
+  // Image 1's rows as the toolkit lays them out: the top row's address and the step between rows.
+  TkStartDrawing(BackdropImage);
+  unsigned char* image = (unsigned char*)TkDrawingPixel(0, height - 1);
+  TkStopDrawing();
+  double dim = 1e30, loop = 1e30, copied = 1e30;
+  for (int run = 0; run < runs; run++) {
+    memcpy(image, pattern, bytes);
+    memcpy(plain.bits, pattern, bytes);
+    double start = NowMs();
+    DimBackdrop();
+    double dimmed = NowMs();
+    DimBuffer(plain.bits, width, height, stride);
+    double looped = NowMs();
+    memcpy(copy, pattern, bytes);
+    double done = NowMs();
+    dim = std::min(dim, dimmed - start);
+    loop = std::min(loop, looped - dimmed);
+    copied = std::min(copied, done - looped);
+  }
+  printf(
+      "  %4d x %4d (%5.1f MB)  DimBackdrop %6.2f  plain loop %6.2f  memcpy %6.2f   %5.2f   %5.2f\n",
+      width, height, bytes / 1048576.0, dim, loop, copied, dim / copied, dim / loop);
+  TkFreeImage(BackdropImage);
+  DeleteObject(plain.bitmap);
+  free(pattern);
+  free(copy);
+}
+
 int main(int argc, char** argv) {
   int runs = argc > 1 ? atoi(argv[1]) : 7;
   TkSetUp();
@@ -86,6 +132,12 @@ int main(int argc, char** argv) {
   printf("plain copy + plain loop      %8.2f  (copy %.2f, loop %.2f)\n", reference, copy, loop);
   printf("ratio                        %8.2f  (target at most 1.5)\n", backdrop / reference);
   printf("DimBackdrop / plain loop     %8.2f  (target at most 1.5)\n", dim / loop);
+  printf(
+      "\ndimming alone, best of %d runs, ms; DimBackdrop / memcpy (target at most 2), / plain "
+      "loop\n",
+      runs);
+  DimmingAt(1920, 1080, runs);
+  DimmingAt(3840, 2160, runs);
   TkShutDown();
   return 0;
 }

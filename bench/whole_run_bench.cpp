@@ -5,8 +5,11 @@
 //              manifest), runs interleaved;
 //   completion the end of the last helper to the dialog being gone and to the result box, with a
 //              stand-in Vesk.exe that only sleeps;
-//   cost       processor time and peak working set of OrdalixTest.exe over a run with real helpers.
-//   whole_run_bench.exe [RUNS]
+//   cost       processor time and peak working set of OrdalixTest.exe over a run with real helpers;
+//   Yes        the Yes click to the dialog over the backdrop on the screen, beside a bare program
+//              that copies the screen and shows one window (alone with "yes", for a second screen
+//              size in a session of its own).
+//   whole_run_bench.exe [RUNS [yes]]
 #include <windows.h>
 #include <psapi.h>
 #include <winternl.h>
@@ -120,6 +123,42 @@ double OwnBoxMs() {
   return shown;
 }
 
+// One start of startup_phases.exe copied into the staged folder: its line of phase times.
+std::vector<double> PhaseRun(const std::wstring& exe, const std::wstring& folder) {
+  SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
+  HANDLE readEnd, writeEnd;
+  if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) Fail("no pipe");
+  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = writeEnd;
+  PROCESS_INFORMATION info = {};
+  std::wstring commandLine = L"\"" + exe + L"\"";
+  if (!CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
+                      folder.c_str(), &startup, &info))
+    Fail("cannot start " + Narrow(exe));
+  CloseHandle(writeEnd);
+  std::string text;
+  char buffer[256];
+  DWORD got;
+  while (ReadFile(readEnd, buffer, sizeof(buffer), &got, nullptr) && got) text.append(buffer, got);
+  CloseHandle(readEnd);
+  WaitForSingleObject(info.hProcess, timeoutMs);
+  CloseHandle(info.hProcess);
+  CloseHandle(info.hThread);
+  std::vector<double> phases;
+  for (const char* p = text.c_str(); *p;) {
+    char* end;
+    double value = strtod(p, &end);
+    if (end == p) break;
+    phases.push_back(value);
+    p = end;
+  }
+  if (phases.size() != 5) Fail("startup_phases.exe said \"" + text + "\"");
+  return phases;
+}
+
 struct RunTimes {
   double dialogGone, resultShown;
 };
@@ -151,6 +190,57 @@ RunTimes CompletionRun(const std::wstring& folder) {
   return {dialogGone - helperEnd, resultShown - helperEnd};
 }
 
+// The Yes click on the question to the dialog over the backdrop on the screen (test build, one
+// stand-in helper, then the run is finished as a user would).
+double YesToDialogRun(const std::wstring& folder) {
+  CleaningRun run;
+  if (!StartToQuestion(run, folder,
+                       {{"ORDALIX_TEST_TOTAL_PHYS", "134217728"},
+                        {"ORDALIX_TEST_AVAIL_PHYS", "67108864"},
+                        {"ORDALIX_CHILD_SLEEP_MS", std::to_string(standInSleepMs)}},
+                       timeoutMs))
+    Fail("no question");
+  double yes = NowMs();
+  Press(run.question, IDYES);
+  if (!WaitForRunWindows(run, timeoutMs)) Fail("no dialog");
+  double shown = NowMs() - yes;
+  Press(BoxOf(run.app.pid), IDOK);
+  WaitForEnd(run.app);
+  return shown;
+}
+
+// The same for the bare program: Yes to its one window on the screen.
+double BareYesToWindowRun(const std::wstring& exe) {
+  AppProcess app = StartApp(exe);
+  if (!app) Fail("cannot start " + Narrow(exe));
+  HWND box = BoxOf(app.pid);
+  double yes = NowMs();
+  Press(box, IDYES);
+  HWND window = WaitForWindow(app.pid, "BareBackdrop", timeoutMs);
+  if (!window) Fail("the bare program showed no window");
+  double shown = NowMs() - yes;
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  WaitForEnd(app);
+  return shown;
+}
+
+void YesToDialog(const std::wstring& standIn, int runs) {
+  std::wstring bare = BuildTreePath(ORDALIX_BARE_BACKDROP);
+  YesToDialogRun(standIn);
+  BareYesToWindowRun(bare);
+  std::vector<double> ordalix, floor;
+  for (int i = 0; i < runs; i++) {  // interleaved, so that drift hits both alike
+    ordalix.push_back(YesToDialogRun(standIn));
+    floor.push_back(BareYesToWindowRun(bare));
+  }
+  printf("Yes to the dialog on the screen, %d x %d, medians (max), ms:\n",
+         GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  printf("  OrdalixTest.exe: dialog over the backdrop  %7.1f (%6.1f)\n", Median(ordalix),
+         Max(ordalix));
+  printf("  bare program: screen copy + one window     %7.1f (%6.1f)\n", Median(floor), Max(floor));
+  printf("  ratio                                      %7.2f\n\n", Median(ordalix) / Median(floor));
+}
+
 struct Cost {
   double cpuMs, wallMs, peakMB;
 };
@@ -179,9 +269,13 @@ int main(int argc, char** argv) {
   // Every millisecond: a poll without any pause keeps the wineserver so busy that it slows down
   // the very program being watched.
   SetPollInterval(1);
-  std::wstring ordalix = AppExePath(StageFolder(L"bench_ordalix", false), false);
   std::wstring standIn = StageFolder(L"bench_stand_in", true);
   UseHelper(standIn, ORDALIX_STAND_IN_HELPER);
+  if (argc > 2 && std::string(argv[2]) == "yes") {
+    YesToDialog(standIn, runs);
+    return 0;
+  }
+  std::wstring ordalix = AppExePath(StageFolder(L"bench_ordalix", false), false);
   std::wstring realTest = StageFolder(L"bench_real", true);
   printf("screen %d x %d, %d runs\n\n", GetSystemMetrics(SM_CXSCREEN),
          GetSystemMetrics(SM_CYSCREEN), runs);
@@ -212,7 +306,27 @@ int main(int argc, char** argv) {
       printf("   %10.2f", Median(startMs[0]) / Median(startMs[p]));
     printf("   %8.1f MB\n", Median(startPeak[p]));
   }
-  printf("  (target: Ordalix.exe at most 1.2 times the bare box)\n\n");
+  printf(
+      "  (target: Ordalix.exe at most 1.2 times the bare box; at most 1.03 times the bare box\n"
+      "   with Ordalix's manifest)\n\n");
+
+  // Ordalix's own steps before the question, in a copy built like it in a staged folder.
+  std::wstring phaseFolder = StageFolder(L"bench_phases", false);
+  std::wstring phaseExe = phaseFolder + L"\\startup_phases.exe";
+  if (!CopyFileW(BuildTreePath(ORDALIX_STARTUP_PHASES).c_str(), phaseExe.c_str(), FALSE))
+    Fail("cannot stage startup_phases.exe");
+  const char* phaseNames[] = {"process creation to WinMain", "system DLLs (TkSetUp)",
+                              "common controls (TkSetUp)", "lock, helper file, memory",
+                              "four banners (LoadBanners)"};
+  std::vector<double> phaseMs[5];
+  PhaseRun(phaseExe, phaseFolder);
+  for (int i = 0; i < runs; i++) {
+    std::vector<double> phases = PhaseRun(phaseExe, phaseFolder);
+    for (int p = 0; p < 5; p++) phaseMs[p].push_back(phases[p]);
+  }
+  printf("Ordalix's start-up before the question, step by step, medians (ms):\n");
+  for (int p = 0; p < 5; p++) printf("  %-30s %8.2f\n", phaseNames[p], Median(phaseMs[p]));
+  printf("\n");
 
   std::vector<double> gone, shown, ownBox;
   for (int i = 0; i < runs; i++) {
@@ -232,6 +346,8 @@ int main(int argc, char** argv) {
       "  beside it, MessageBoxA to its box median %6.1f   max %6.1f   (a box of the bench's "
       "own)\n\n",
       Median(ownBox), Max(ownBox));
+
+  YesToDialog(standIn, runs);
 
   int costRuns = std::max(1, std::min(runs, 3));
   std::vector<double> cpu, wall, peak;

@@ -1,6 +1,5 @@
 // The dimmed desktop behind the progress dialog: a copy of the primary screen in image 1,
 // turned into dark grey.
-#include "frontend/dim.h"
 #include "frontend/ordalix.h"
 #include "toolkit/toolkit.h"
 
@@ -19,12 +18,10 @@ void CaptureScreen() {
   ReleaseDC(0, screen);
 }
 
+// Each pixel read, grey = (red + green + blue) / 10, written back (frontend/dim.h says the same
+// of one colour); the toolkit walks the image, several pixels at a time, in one call.
 void DimBackdrop() {
   if (!TkStartDrawing(BackdropImage)) return;
-  int width = TkImageWidth(BackdropImage);
-  int height = TkImageHeight(BackdropImage);
-  for (int y = 0; y < height; y++) {
-    for (int x = 0; x < width; x++) TkWritePixel(x, y, DimmedColour(TkReadPixel(x, y)));
-  }
+  TkGreyEachPixel();
   TkStopDrawing();
 }

@@ -50,7 +50,13 @@ void EndAllHelpers();
 HANDLE StartHelper(const char* parameter);
 bool IsHelperRunning(HANDLE helper);
 
-// Progress dialog and event loop
+// Progress dialog and event loop. QueryDisplay is the one read of the display the dialog is
+// laid out for: the primary monitor's DPI and the size of its work area.
+struct DisplayRoom {
+  int dpi;
+  int width, height;
+};
+DisplayRoom QueryDisplay();
 [[noreturn]] void OpenProgressDialog();
 [[noreturn]] void RunEventLoop();
 void FinishRun();

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "frontend/banners.h"
+#include "frontend/dialog_scale.h"
 #include "frontend/event_loop.h"
 #include "frontend/ordalix.h"
 #include "frontend/texts.h"
@@ -23,7 +24,7 @@ PassEvent WaitForPassEvent() {
 
 bool IsWorkerDone() { return workerDone == 1; }
 
-// A rectangle of the dialog's 96-DPI layout at the system's scale. Its edges are scaled, not its
+// A rectangle of the dialog's 96-DPI layout at the layout DPI. Its edges are scaled, not its
 // size, so that gadgets that meet at 96 DPI still meet and the frame ends where the dialog does
 // (at 120 DPI 450 and 50 become 563 and 63, one pixel beyond the 625 of 500).
 struct Box {
@@ -45,9 +46,13 @@ void OpenProgressDialog() {
   TkSetAlwaysOnTop(BackdropWindow, true);
 
   // Without window 1 only the backdrop stays, and only a close event ends the program.
-  // The dialog's layout is made for 96 DPI. On a scaled display it grows with the system's font,
-  // which the gadgets use, and the banners are drawn stretched to fit it; at 96 DPI every figure
-  // is the one written here. The backdrop is not scaled: it is the screen's own pixels.
+  // The dialog's layout is made for 96 DPI. On a scaled display it grows with the primary
+  // monitor's DPI, in the GUI font at that DPI, and the banners are drawn stretched to fit it; on
+  // a screen too small for that it is made smaller until it fits. At 96 DPI on any screen of
+  // 500 x 400 or more every figure is the one written here. The backdrop is not scaled: it is
+  // the screen's own pixels.
+  DisplayRoom room = QueryDisplay();
+  TkSetLayoutDpi(DialogDpi(room.dpi, room.width, room.height));
   if (TkOpenWindow(ProgressWindow, 0, 0, TkScaled(500), TkScaled(400), title.c_str(),
                    TkWindowBorderless | TkWindowCentredOnParent, TkWindowHandle(BackdropWindow))) {
     for (int gadget = 2; gadget < 2 + bannerCount; gadget++) {  // in number order

@@ -3,7 +3,8 @@
 // This is the seam through which the test build differs from the program: OrdalixTest.exe is
 // linked from the same objects as Ordalix.exe, and every function defined in testbuild/ replaces
 // the product's function of that name, which therefore sits alone in its file (frontend/
-// memory_query.cpp, frontend/helper_start.cpp). No product source knows about the tests.
+// memory_query.cpp, frontend/helper_start.cpp, frontend/display_query.cpp). No product source knows
+// about the tests.
 //
 // - Every memory query of a run passes through here, in the order the run makes them: 1 the
 //   start-up check, 2 snapshotBefore (dialog up, worker not started), 3 the worker's sizeUnits

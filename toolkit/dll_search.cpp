@@ -21,16 +21,22 @@ Function KernelCall(const char* name) {
 // msimg32, its comctl32 uxtheme: both were taken from the program's folder, Tested on Wine 8).
 const wchar_t* const loadedByNameLater[] = {L"uxtheme.dll", L"dwmapi.dll", L"msimg32.dll"};
 
-void LoadFromSystemFolder(const wchar_t* name) {
+// Kept for the life of the process; missing on old systems is fine.
+HMODULE LoadFromSystemFolder(const wchar_t* name) {
   wchar_t path[MAX_PATH + 16];
   UINT length = GetSystemDirectoryW(path, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return;
+  if (length == 0 || length >= MAX_PATH) return 0;
   lstrcatW(path, L"\\");
   lstrcatW(path, name);
-  LoadLibraryW(path);  // kept for the life of the process; missing on old systems is fine
+  return LoadLibraryW(path);
 }
 
 }  // namespace
+
+FARPROC TkSystemDllProc(const wchar_t* dll, const char* name) {
+  HMODULE module = LoadFromSystemFolder(dll);
+  return module ? GetProcAddress(module, name) : 0;
+}
 
 void TkLimitDllSearch(TkSetDefaultDllDirectoriesCall setDefaultDirectories,
                       TkSetDllDirectoryCall setDirectory) {

@@ -1,4 +1,4 @@
-// Numbered gadgets: child controls of the window opened last, with the default GUI font.
+// Numbered gadgets: child controls of the window opened last, with the GUI font at the layout DPI.
 #include <windows.h>
 #include <commctrl.h>
 #include <stdlib.h>
@@ -39,7 +39,7 @@ HWND MakeGadget(int number, const wchar_t* className, const char* text, DWORD st
       0, className, TkWideText(text).c_str(), WS_CHILD | WS_VISIBLE | style, x, y, width, height,
       parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(number)), GetModuleHandleW(0), 0);
   if (!hwnd) return 0;
-  SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(TkGadgetFont()), FALSE);
   gadgets[number].hwnd = hwnd;
   gadgets[number].parent = parent;
   return hwnd;

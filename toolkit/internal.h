@@ -9,10 +9,21 @@ void TkShutDownGadgets();  // gadgets.cpp
 void TkClearEvents();      // events.cpp: the queued events
 void TkShutDownImages();   // images.cpp
 void TkShutDownThreads();  // threads.cpp: the thread handles
+void TkShutDownScale();    // scale.cpp: the layout DPI and its font
+
+// A function of a system DLL, loaded from the system folder and kept; 0 where Windows has none.
+FARPROC TkSystemDllProc(const wchar_t* dll, const char* name);
+HFONT TkGadgetFont();  // the GUI font at the layout DPI (scale.cpp)
 
 // The pixel memory of a numbered image (TkImageBits, toolkit/pixels.h), for drawing.cpp.
 // False, with everything 0, when the number holds no image.
 bool TkGetImageBits(int number, TkImageBits* imageBits);
+
+// How TkGreyEachPixel (drawing.cpp) walks a row: the processor's choice, which tests can
+// override to run either kernel on the same machine.
+enum TkGreyKernel { TkGreyPlain, TkGreySse2 };
+TkGreyKernel TkChosenGreyKernel();
+void TkUseGreyKernel(TkGreyKernel kernel);
 
 // Windows and gadgets (windows.cpp, gadgets.cpp, events.cpp).
 HWND TkCurrentWindow();               // the window opened last: new gadgets go into it

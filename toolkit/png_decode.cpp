@@ -10,17 +10,14 @@ namespace {
 struct PngReader {
   png_structp png = nullptr;
   png_infop info = nullptr;
-  bool warned = false;
   int passes = 1;
   ~PngReader() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
 };
 
 void OnPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
-// Warnings do not jump: libpng carries on and we refuse the result afterwards.
-void OnPngWarning(png_structp png, png_const_charp) {
-  static_cast<PngReader*>(png_get_error_ptr(png))->warned = true;
-}
+// libpng has dropped what it warns about and carries on; a banner has no one to tell.
+void OnPngWarning(png_structp, png_const_charp) {}
 
 // Header, transformations and the layout they give. Only the structures that `reader` owns are
 // live across the jump, so nothing with a destructor is skipped.
@@ -31,13 +28,21 @@ bool ReadHeader(PngReader* reader, FILE* file, DecodedImage* layout) {
 
   png_init_io(png, file);
   png_set_sig_bytes(png, 8);
-  png_set_user_limits(png, pngMaxSide, pngMaxSide);
-  png_set_benign_errors(png, 0);
+  png_set_benign_errors(png, 1);  // libpng's own default for reading, said here
+  // A banner is its pixels. libpng takes each chunk it keeps into memory of the length the file
+  // claims, and with benign errors a chunk longer than its limit is only a warning: so only IHDR,
+  // PLTE, tRNS, IDAT and IEND are read, and every other chunk is skipped a piece at a time.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   png_read_info(png, info);
 
   png_uint_32 width = 0, height = 0;
   int bitDepth = 0, colourType = 0;
   png_get_IHDR(png, info, &width, &height, &bitDepth, &colourType, nullptr, nullptr, nullptr);
+  // Before png_read_update_info, which takes libpng's row memory; the image at its widest.
+  uint64_t pixels = uint64_t(width) * height;
+  uint64_t imageBytes = ((uint64_t(width) * 4 + 3) & ~uint64_t(3)) * height;
+  if (pixels > pngMaxPixels || imageBytes + 2 * 8 * uint64_t(width) > pngMaxDecodeBytes)
+    return false;
   if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
   if (colourType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
   if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
@@ -50,13 +55,13 @@ bool ReadHeader(PngReader* reader, FILE* file, DecodedImage* layout) {
   int channels = png_get_channels(png, info);
   if (png_get_bit_depth(png, info) != 8 || (channels != 3 && channels != 4)) return false;
   uint64_t stride = (uint64_t(width) * channels + 3) & ~uint64_t(3);
-  if (png_get_rowbytes(png, info) > stride || stride * height > pngMaxPixelBytes) return false;
+  if (png_get_rowbytes(png, info) > stride) return false;
 
   layout->width = int(width);
   layout->height = int(height);
   layout->bitsPerPixel = channels * 8;
   layout->stride = int(stride);
-  return !reader->warned;
+  return true;
 }
 
 // Every pass of every row straight into its bottom-up place, then the rest of the file up to
@@ -69,7 +74,7 @@ bool ReadRows(PngReader* reader, uint8_t* bits, int height, int stride) {
       png_read_row(png, bits + size_t(height - 1 - y) * stride, nullptr);
   }
   png_read_end(png, nullptr);
-  return !reader->warned;
+  return true;
 }
 
 }  // namespace

@@ -14,13 +14,18 @@ struct DecodedImage {
   std::vector<uint8_t> bits;  // bottom-up: the file's first row is the last row here
 };
 
-// Larger images are refused before any pixel memory is taken: a header can declare anything.
-const int pngMaxSide = 16384;
-const size_t pngMaxPixelBytes = 64u << 20;
+// A header can declare anything, and a few bytes of compressed data can stand for gigabytes:
+// images beyond these are refused before any pixel memory is taken. The limit is on the whole, not
+// on each side, so that a long thin banner loads. The memory counts the image and the two rows
+// that libpng keeps while it decodes (up to 8 bytes a pixel each: 16-bit RGBA).
+const uint64_t pngMaxPixels = uint64_t(4096) * 4096;
+const uint64_t pngMaxDecodeBytes = uint64_t(80) << 20;
 
 // Decodes the whole file from its current position. Returns false, with `image` left empty, for
-// anything that is not a complete, valid PNG; never a partial image. Strict: anything libpng
-// warns about (a bad CRC even in an ancillary chunk, trailing garbage in the image data, an
-// oversized chunk) fails too. Grey and palette become colour, 16-bit samples keep their high
-// byte, and a file with an alpha channel or a tRNS chunk gives 32 bits per pixel, else 24.
+// anything that is not a complete PNG that libpng's defaults read: a damaged critical chunk
+// (header, palette, image data, end), an unknown critical chunk, image data that does not
+// decompress or ends early. What libpng only warns about loads, as it does in other programs: a
+// bad CRC in an ancillary chunk, a dubious colour profile, an unknown ancillary chunk (each is
+// dropped). Grey and palette become colour, 16-bit samples keep their high byte, and a file with
+// an alpha channel or a tRNS chunk gives 32 bits per pixel, else 24.
 bool DecodePngFile(FILE* file, DecodedImage* image);

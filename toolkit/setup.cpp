@@ -17,6 +17,7 @@ void TkSetUp() {
 void TkShutDown() {
   TkShutDownWindows();
   TkShutDownGadgets();
+  TkShutDownScale();
   TkClearEvents();
   TkShutDownImages();
   TkShutDownThreads();

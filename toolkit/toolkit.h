@@ -17,7 +17,14 @@
 std::wstring TkWideText(const char* text);
 
 // Display scale --------------------------------------------------------------------------------
-// A length of a layout made for 96 DPI at the system's DPI; the same length at 96 DPI.
+int TkSystemDpi();          // the DPI the session began with
+int TkPrimaryMonitorDpi();  // the primary monitor's DPI now; the system's where Windows has none
+RECT TkPrimaryWorkArea();   // the primary screen less the taskbar; the screen when it is unknown
+// The DPI of the layout made for 96 DPI, the system's until set (0: the system's again). Set it
+// before the gadgets it is for are made: gadgets made from then on get the GUI font at that DPI.
+void TkSetLayoutDpi(int dpi);
+int TkLayoutDpi();
+// A length of a layout made for 96 DPI at the layout DPI; the same length at 96 DPI.
 int TkScaled(int length);
 
 // Set-up and shut-down -------------------------------------------------------------------------
@@ -56,6 +63,10 @@ int TkImageHeight(int number);
 // (toolkit/pixels.h: TkReadPixel(x, y), TkWritePixel(x, y, colour)).
 bool TkStartDrawing(int imageNumber);
 void TkStopDrawing();
+// Every pixel of the image being drawn on read and written back as neutral grey, each channel
+// (red + green + blue) / 10 rounded down; the walk over the whole image in one call, which takes
+// several pixels at a time where the processor can (toolkit/grey_rows.h).
+void TkGreyEachPixel();
 
 // Windows --------------------------------------------------------------------------------------
 enum TkWindowFlags : unsigned {
@@ -109,3 +120,15 @@ typedef DWORD(WINAPI* TkThreadProc)(void* argument);
 HANDLE TkCreateThread(TkThreadProc proc, void* argument);  // 0 on failure
 bool TkThreadRunning(HANDLE thread);
 void TkWaitThread(HANDLE thread);
+
+// Running copies -------------------------------------------------------------------------------
+// A name in the session's namespace ("Local\..."), held by the first copy of a program until it
+// ends. Returns 0 when this process now holds it, or when the name cannot serve (an object of
+// another kind, one this process may not read, or a holder that wrote no id); else the id the
+// holder wrote, which anything could have written: ask TkIsRunningCopy before believing it.
+DWORD TkClaimProgramName(const char* name);
+// True when that process runs in this session from a file of this program's name, and is not
+// this process.
+bool TkIsRunningCopy(DWORD processId);
+// Brings the process's front window (its first visible, enabled top-level one) to the front.
+void TkBringProgramToFront(DWORD processId);

@@ -80,6 +80,17 @@ HWND TkOpenWindow(int number, int x, int y, int clientWidth, int clientHeight, c
   DWORD style = (flags & TkWindowBorderless) ? WS_POPUP : WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
   if (flags & TkWindowMaximized) style |= WS_MAXIMIZE;
   SIZE size = WindowSizeFor(style, 0, clientWidth, clientHeight);
+  // A window that is not maximized never covers the whole primary screen: it stays one pixel
+  // short of its width. Wine 10 (with unmanaged X windows) takes a foreground window that covers
+  // the screen for a full-screen game and can loop for good inside PeekMessage, clipping the
+  // cursor to it and releasing it again; what lies beyond the screen cannot be seen anyway.
+  if (!(flags & TkWindowMaximized)) {
+    int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    if (size.cx >= screenWidth && size.cy >= screenHeight) {
+      size.cx = screenWidth - 1;
+      if (size.cy > screenHeight) size.cy = screenHeight;
+    }
+  }
   RECT parentRect;
   if ((flags & TkWindowCentredOnParent) && parent && GetWindowRect(parent, &parentRect)) {
     x = CentredEdge(parentRect.left, parentRect.right, size.cx);

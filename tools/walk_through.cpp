@@ -1,9 +1,11 @@
 // A whole run as a user goes through it, for scripts/run on a machine without a display: the
 // question answered Yes, the dialog over the dimmed desktop, the result box, OK. Takes a picture
-// of each step and prints what the boxes say.
+// of each step and prints what the boxes say. A program that refuses to start shows its error box
+// instead, which is pictured, printed and closed with OK.
 //   walk_through.exe PROGRAM PICTURES_FOLDER [TOTAL_MB]
 // With TOTAL_MB the program is the test build, given that much memory, so that real helpers run.
 #include <windows.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <tlhelp32.h>
@@ -11,6 +13,7 @@
 #include <string>
 
 #include "driver/driver.h"
+#include "frontend/texts.h"
 
 namespace {
 
@@ -73,9 +76,14 @@ int wmain(int argc, wchar_t** argv) {
   Env env;
   if (argc > 3) {
     long long megabytes = _wtoi64(argv[3]);
-    if (megabytes <= 0) return Fail("TOTAL_MB must be a positive number");
+    if (megabytes <= 0 || megabytes > INT64_MAX / 1048576)
+      return Fail("TOTAL_MB must be a number from 1 to " + std::to_string(INT64_MAX / 1048576));
     env.push_back({"ORDALIX_TEST_TOTAL_PHYS", std::to_string(megabytes * 1048576)});
   }
+  // The folder and any folder above it that is missing, or no picture can be saved.
+  for (size_t at = pictures.find(L'\\', 3); at != std::wstring::npos;
+       at = pictures.find(L'\\', at + 1))
+    CreateDirectoryW(pictures.substr(0, at).c_str(), nullptr);
   CreateDirectoryW(pictures.c_str(), nullptr);
 
   AppProcess app = StartApp(program, L"", env);
@@ -83,12 +91,21 @@ int wmain(int argc, wchar_t** argv) {
   HWND question = WaitForMessageBox(app.pid, stepTimeoutMs);
   if (!question) return Fail("no question box");
   Sleep(300);  // painted
+  // Below 128 MB (or with a file missing) the program refuses to start with its error box.
+  if (TextOf(question) == errorCaption) {
+    Say("1. The program refuses to start, " + Picture(pictures, L"1-error.png") + ":\n" +
+        Indented(Utf8(MessageBoxText(question))));
+    if (!PressButton(question, IDOK)) return Fail("the error box has no OK button");
+    DWORD exitCode = WaitForExit(app, stepTimeoutMs);
+    Say("2. OK pressed; the program ended with exit code " + std::to_string(exitCode) + ".\n");
+    return exitCode == 0 ? 0 : 1;
+  }
   Say("1. The question, " + Picture(pictures, L"1-question.png") + ":\n" +
       Indented(Utf8(MessageBoxText(question))));
   if (!PressButton(question, IDYES)) return Fail("the question has no Yes button");
   Say("   answered Yes.\n");
 
-  // With no helpers to run (the plan is empty above 8 GB) the dialog is up for some
+  // With no helpers to run (the plan is empty from 8320 MB on) the dialog is up for some
   // milliseconds only: look often, and picture it as soon as it has been painted.
   HWND dialog = nullptr;
   for (DWORD waited = 0; waited < stepTimeoutMs && !dialog; waited += 5, Sleep(5)) {
@@ -111,7 +128,8 @@ int wmain(int argc, wchar_t** argv) {
   } else {
     DeleteFileW(dialogPicture.c_str());
     Say("2. The dialog over the dimmed desktop was up for a moment only: no helpers to run with\n"
-        "   this much memory (none above 8 GB). scripts/run --memory 2048 shows it while four\n"
+        "   this much memory (none from 8320 MB on). scripts/run --memory 2048 shows it while "
+        "four\n"
         "   helpers run.\n");
   }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "frontend/dialog_scale.h"
 #include "frontend/texts.h"
 
 namespace {
@@ -289,13 +290,32 @@ TEST(SecondStart, ShowsNothingAndBringsTheRunningOneToTheFront) {
 
 namespace {
 
+int SystemDpi() {
+  HDC screenDc = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screenDc, LOGPIXELSY);
+  ReleaseDC(nullptr, screenDc);
+  return dpi;
+}
+
+RECT WorkArea() {
+  RECT area;
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+  return area;
+}
+
 // The room that the text needs in the gadgets' font, wrapped at the gadget's width as a static
 // text control wraps it (a word longer than the width comes out wider). The toolkit's gadgets use
-// the stock GUI font, which a DPI-aware process such as ours gets at the system's DPI too (Wine 8
-// answers WM_GETFONT from another process with 0, so the font is not read from the gadget).
-SIZE NeededTextSize(HWND gadget, const std::string& text) {
+// the stock GUI font, which a DPI-aware process such as ours gets at the system's DPI too, made
+// for the layout's DPI where that differs (Wine 8 answers WM_GETFONT from another process with 0,
+// so the font is not read from the gadget).
+SIZE NeededTextSize(HWND gadget, const std::string& text, int layoutDpi) {
+  LOGFONTW font;
+  GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
+  font.lfHeight = MulDiv(font.lfHeight, layoutDpi, SystemDpi());
+  font.lfWidth = MulDiv(font.lfWidth, layoutDpi, SystemDpi());
+  HFONT scaled = CreateFontIndirectW(&font);
   HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  HGDIOBJ old = SelectObject(dc, scaled);
   RECT client;
   GetClientRect(gadget, &client);
   std::wstring wide(text.size(), L'\0');
@@ -305,28 +325,24 @@ SIZE NeededTextSize(HWND gadget, const std::string& text) {
             DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_LEFT);
   SelectObject(dc, old);
   ReleaseDC(nullptr, dc);
+  DeleteObject(scaled);
   return SIZE{needed.right - needed.left, needed.bottom - needed.top};
 }
 
-}  // namespace
-
-// On a scaled display the dialog is laid out at the system's scale, in the system's font: its
-// figures are those of 96 DPI times dpi / 96, every part lies inside it and the texts fit their
-// gadgets. At 96 DPI these are the figures of the test above. The backdrop test checks the
-// screen's copy at each scale.
-TEST(DisplayScaling, DialogAtTheSystemScaleShowsAllOfItsParts) {
-  HDC screenDc = GetDC(nullptr);
-  const int dpi = GetDeviceCaps(screenDc, LOGPIXELSY);
-  ReleaseDC(nullptr, screenDc);
+// A run whose dialog is laid out at layoutDpi: its figures are those of 96 DPI times
+// layoutDpi / 96, it is centred on the screen and lies inside the work area, every part lies
+// inside it and the texts fit their gadgets. Cancelled at the end.
+void CheckDialogLayout(const wchar_t* name, const Env& env, int layoutDpi) {
   const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-  auto S = [dpi](int length) { return MulDiv(length, dpi, 96); };
+  auto S = [layoutDpi](int length) { return MulDiv(length, layoutDpi, 96); };
   auto ScaledRect = [&](int x, int y, int w, int h) {
     return RECT{S(x), S(y), S(x + w), S(y + h)};
   };
   CleaningRun run;
-  ASSERT_TRUE(StartStandInRun(run, L"dialog_scaled", 60000));
+  ASSERT_TRUE(StartStandInRun(run, name, 60000, env));
   Sleep(300);  // painted
-  SaveScreenshot(L"progress_dialog_" + std::to_wstring(dpi) + L"dpi.png");
+  SaveScreenshot(std::wstring(name) + L"_" + std::to_wstring(SystemDpi()) + L"dpi_" +
+                 std::to_wstring(width) + L"x" + std::to_wstring(height) + L".png");
 
   RECT backdrop, dialog, expected;
   GetWindowRect(run.backdrop, &backdrop);
@@ -337,6 +353,9 @@ TEST(DisplayScaling, DialogAtTheSystemScaleShowsAllOfItsParts) {
   expected = {left, top, left + S(500), top + S(400)};
   EXPECT_TRUE(EqualRect(&dialog, &expected))
       << dialog.left << "," << dialog.top << " " << dialog.right << "," << dialog.bottom;
+  RECT work = WorkArea();
+  EXPECT_LE(dialog.right - dialog.left, work.right - work.left) << "wider than the work area";
+  EXPECT_LE(dialog.bottom - dialog.top, work.bottom - work.top) << "higher than the work area";
   RECT client;
   GetClientRect(run.dialog, &client);
 
@@ -369,7 +388,7 @@ TEST(DisplayScaling, DialogAtTheSystemScaleShowsAllOfItsParts) {
   EXPECT_EQ(button->text, cancelCaption);
   for (const ControlInfo* c : {text, button}) {
     SCOPED_TRACE("gadget " + std::to_string(c->id));
-    SIZE needed = NeededTextSize(c->hwnd, c->text);
+    SIZE needed = NeededTextSize(c->hwnd, c->text, layoutDpi);
     ASSERT_GT(needed.cy, 0);
     EXPECT_LE(needed.cx, c->rect.right - c->rect.left) << "the text is cut off";
     EXPECT_LE(needed.cy, c->rect.bottom - c->rect.top) << "the text is cut off";
@@ -379,5 +398,62 @@ TEST(DisplayScaling, DialogAtTheSystemScaleShowsAllOfItsParts) {
   HWND question = WaitForMessageBox(run.app.pid, timeoutMs);
   ASSERT_TRUE(question);
   ASSERT_TRUE(PressButton(question, IDYES));
+  EXPECT_EQ(WaitForExit(run.app, timeoutMs), 0u);
+}
+
+}  // namespace
+
+// On a scaled display the dialog is laid out at the system's scale, in the system's font, unless
+// the screen is too small for it: then at the largest scale at which it fits the work area
+// (scripts/wine-condition runs it on an 800 x 600 screen at 144, 168 and 192 DPI: laid out at 144
+// each time). At 96 DPI these are the figures of the test above. The backdrop
+// test checks the screen's copy at each scale.
+TEST(DisplayScaling, DialogAtTheSystemScaleShowsAllOfItsParts) {
+  RECT work = WorkArea();
+  const int layoutDpi = DialogDpi(SystemDpi(), work.right - work.left, work.bottom - work.top);
+  if (GetSystemMetrics(SM_CXSCREEN) == 800 && GetSystemMetrics(SM_CYSCREEN) == 600 &&
+      work.bottom - work.top == 600 && SystemDpi() >= 144) {
+    EXPECT_EQ(layoutDpi, 144);  // 750 x 600: the whole height of the screen
+  }
+  CheckDialogLayout(L"dialog_scaled", {}, layoutDpi);
+}
+
+// Where the primary monitor's DPI is no longer the one the session began with (the scale was
+// changed without signing out, or another monitor became the primary one), the dialog is laid
+// out for the monitor's DPI, with the font at that DPI; the test build pretends a monitor DPI
+// other than the system's.
+TEST(DisplayScaling, DialogIsLaidOutForTheMonitorsDpiWhereItDiffersFromTheSystems) {
+  const int monitorDpi = SystemDpi() == 96 ? 120 : 96;
+  RECT work = WorkArea();
+  CheckDialogLayout(L"dialog_monitor_dpi",
+                    {{"ORDALIX_TEST_MONITOR_DPI", std::to_string(monitorDpi)}},
+                    DialogDpi(monitorDpi, work.right - work.left, work.bottom - work.top));
+}
+
+// A dialog larger than the screen both ways, which the program itself never makes any more: the
+// test build pretends a work area far larger than the screen (and, on a screen that the dialog
+// fits at the system's DPI, a monitor DPI at which it does not). The run still goes to its result
+// and ends; under Wine 10 with unmanaged windows such a dialog once made the program hang.
+TEST(DisplayScaling, ADialogLargerThanTheScreenStillEndsTheRun) {
+  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  int dpi = SystemDpi();
+  Env env = {{"ORDALIX_TEST_WORK_AREA", "20000,20000"}};
+  if (MulDiv(500, dpi, 96) <= width || MulDiv(400, dpi, 96) <= height) {
+    dpi = std::max(MulDiv(width, 96, 500), MulDiv(height, 96, 400)) * 5 / 4;
+    env.push_back({"ORDALIX_TEST_MONITOR_DPI", std::to_string(dpi)});
+  }
+  CleaningRun run;
+  ASSERT_TRUE(StartStandInRun(run, L"dialog_oversized", 1000, env));
+  // What would lie beyond the screen is cut off, and one pixel more: the dialog covers the
+  // screen all but its right-hand column.
+  RECT dialog, screen = {0, 0, width - 1, height};
+  GetWindowRect(run.dialog, &dialog);
+  EXPECT_TRUE(EqualRect(&dialog, &screen))
+      << dialog.left << "," << dialog.top << " " << dialog.right << "," << dialog.bottom;
+  SaveScreenshot(L"dialog_oversized.png");
+  HWND result = WaitForMessageBox(run.app.pid, 3 * timeoutMs);
+  ASSERT_TRUE(result) << "no result within " << 3 * timeoutMs << " ms";
+  EXPECT_EQ(DescribeMessageBox(result).caption, appTitle);
+  ASSERT_TRUE(PressButton(result, IDOK));
   EXPECT_EQ(WaitForExit(run.app, timeoutMs), 0u);
 }

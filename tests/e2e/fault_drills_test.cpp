@@ -242,10 +242,14 @@ TEST(FaultDrills, DamagedBannerGivesItsErrorBox) {
   std::wstring crashers = BuildTreePath((suite + "/testpngs/crashers").c_str());
   HANDLE find = FindFirstFileW((crashers + L"\\*.png").c_str(), &found);
   ASSERT_NE(find, INVALID_HANDLE_VALUE);
-  do
+  // One of them is a valid image that libpng's defaults read, warning about its empty ancillary
+  // chunks: as a banner it loads, and the program asks.
+  const std::wstring readable = L"empty_ancillary_chunks.png";
+  do {
+    if (found.cFileName == readable) continue;
     cases.push_back(
         {"crasher " + Narrow(found.cFileName), ReadBytes(crashers + L"\\" + found.cFileName)});
-  while (FindNextFileW(find, &found));
+  } while (FindNextFileW(find, &found));
   FindClose(find);
   ASSERT_GE(cases.size(), 30u);
 
@@ -269,6 +273,18 @@ TEST(FaultDrills, DamagedBannerGivesItsErrorBox) {
     EXPECT_EQ(WaitForExit(app, timeoutMs), 0u);
     ExpectNothingOfOursRuns();
   }
+
+  for (int s = 0; s < 4; s++)
+    ASSERT_TRUE(WriteBytes(folder + L"\\" + Widen(banners[s].file), pristine[s]));
+  ASSERT_TRUE(
+      WriteBytes(folder + L"\\" + Widen(banners[0].file), ReadBytes(crashers + L"\\" + readable)));
+  AppProcess app = StartApp(AppExePath(folder, false));
+  ASSERT_TRUE(app);
+  HWND box = WaitForMessageBox(app.pid, timeoutMs);
+  ASSERT_TRUE(box) << "no box; exit code " << WaitForExit(app, 0);
+  EXPECT_EQ(MessageBoxText(box), confirmationText) << Narrow(readable) << " as a banner";
+  ASSERT_TRUE(PressButton(box, IDNO));
+  EXPECT_EQ(WaitForExit(app, timeoutMs), 0u);
 }
 
 namespace {

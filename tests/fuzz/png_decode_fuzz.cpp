@@ -17,13 +17,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (image.width || image.height || image.bitsPerPixel || !image.bits.empty()) abort();
     return 0;
   }
-  bool consistent = image.width > 0 && image.width <= pngMaxSide && image.height > 0 &&
-                    image.height <= pngMaxSide &&
+  bool consistent = image.width > 0 && image.height > 0 &&
+                    uint64_t(image.width) * image.height <= pngMaxPixels &&
                     (image.bitsPerPixel == 24 || image.bitsPerPixel == 32) &&
                     image.stride % 4 == 0 && image.stride >= image.width * image.bitsPerPixel / 8 &&
                     image.stride < image.width * image.bitsPerPixel / 8 + 4 &&
                     image.bits.size() == size_t(image.stride) * image.height &&
-                    image.bits.size() <= pngMaxPixelBytes;
+                    image.bits.size() <= pngMaxDecodeBytes;
   if (!consistent) abort();
   return 0;
 }

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Checks the deliverables as a user gets them: PE32 GUI programs for i386 that import only system
-# DLLs, and a zip of the program folder holding Ordalix.exe, Vesk.exe and the four banners.
+# DLLs, each with a manifest that holds its whole contract with Windows (check-manifest.py), and
+# a zip of the program folder holding Ordalix.exe, Vesk.exe, the four banners and the notices of
+# every library that the link took in.
 # check-package.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -19,14 +21,23 @@ for exe in "$build/Ordalix/Ordalix.exe" "$build/Ordalix/Vesk.exe"; do
   if grep -q 'ORDALIX_TEST_' "$exe"; then echo "$name holds the test build's parts"; fail=1; fi
   echo "$name: $(stat -c %s "$exe") bytes, imports $(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | sort -u | tr '\n' ' ')"
 done
+python3 "$(dirname "$0")/check-manifest.py" "$build/Ordalix/Ordalix.exe" "$build/Ordalix/Vesk.exe" ||
+  fail=1
 
 cmake --build "$build" --target zip >/dev/null
 zip=$(ls "$build"/Ordalix-*-win32.zip | head -n 1)
 listing=$(cmake -E tar tf "$zip")
 top=$(basename "$zip" .zip)
-for f in Ordalix.exe Vesk.exe Grafiken/Banner1.png Grafiken/Banner2.png Grafiken/Banner3.png Grafiken/Banner4.png; do
+for f in Ordalix.exe Vesk.exe Grafiken/Banner1.png Grafiken/Banner2.png Grafiken/Banner3.png Grafiken/Banner4.png Lizenzen.txt; do
   grep -qx "$top/$f" <<<"$listing" || { echo "zip lacks $top/$f"; fail=1; }
 done
 if grep -q 'OrdalixTest' <<<"$listing"; then echo "zip holds the test build"; fail=1; fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+zipPath=$(readlink -f "$zip")
+(cd "$work" && cmake -E tar xf "$zipPath") || true
+"$(dirname "$0")/check-notices.sh" "$work/$top/Lizenzen.txt" "$build" "$build"/link-maps/Ordalix.map \
+  "$build"/link-maps/Vesk.map || fail=1
+echo "Lizenzen.txt: $(stat -c %s "$work/$top/Lizenzen.txt") bytes, notices of $(tr -d '\r' <"$work/$top/Lizenzen.txt" | sed -n 's/^Dateien: //p' | paste -sd' ')"
 echo "$(basename "$zip"): $(stat -c %s "$zip") bytes"
 exit $fail

@@ -2,8 +2,9 @@
 # Builds the shipped programs and the zip twice, in two fresh clones of the same commit with build
 # trees of their own, and compares them byte for byte.
 # check-reproducible.sh SOURCE_DIR WORK_DIR FIND_ROOTS (the CMAKE_FIND_ROOT_PATH, colon-separated)
+#   LIBPNG_SOURCE_DIR (its LICENSE goes into the notices)
 set -euo pipefail
-source=$1 work=$2 roots=${3//:/;}
+source=$1 work=$2 roots=${3//:/;} pngSource=$4
 commit=$(git -C "$source" rev-parse HEAD)
 rm -rf "$work"
 mkdir -p "$work"
@@ -13,7 +14,7 @@ build_once() {
   git -C "$dir/src" checkout -q --detach "$commit"
   cmake -S "$dir/src" -B "$dir/build" -DCMAKE_BUILD_TYPE=Release -DORDALIX_TESTS=OFF \
     -DCMAKE_TOOLCHAIN_FILE="$dir/src/cmake/mingw-i686.cmake" -DCMAKE_FIND_ROOT_PATH="$roots" \
-    >"$dir/log" 2>&1
+    -DORDALIX_LIBPNG_SOURCE_DIR="$pngSource" >"$dir/log" 2>&1
   cmake --build "$dir/build" --target zip -j "$(nproc 2>/dev/null || echo 2)" >>"$dir/log" 2>&1
 }
 build_once a &
@@ -25,7 +26,7 @@ wait $first || { echo "first build failed:"; tail -20 "$work/a/log"; status=1; }
 wait $second || { echo "second build failed:"; tail -20 "$work/b/log"; status=1; }
 [ $status = 0 ] || exit 1
 zip=Ordalix-$(sed -n 's/^project(Ordalix VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")-win32.zip
-for f in Ordalix/Ordalix.exe Ordalix/Vesk.exe "$zip"; do
+for f in Ordalix/Ordalix.exe Ordalix/Vesk.exe Ordalix/Lizenzen.txt "$zip"; do
   if cmp -s "$work/a/build/$f" "$work/b/build/$f"; then
     echo "$f: identical, SHA-256 $(sha256sum <"$work/a/build/$f" | cut -d' ' -f1)"
   else

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/dialog_scale.h"
 #include "frontend/event_loop.h"
 #include "frontend/texts.h"
 #include "toolkit/geometry.h"
@@ -24,6 +25,49 @@ TEST(CentredEdge, TruncatesTowardZeroAndStopsAtZero) {
   for (const Case& c : cases)
     EXPECT_EQ(CentredEdge(c.low, c.high, c.size), c.edge)
         << c.low << ".." << c.high << " size " << c.size;
+}
+
+TEST(DialogDpi, TheMonitorsOwnWhereTheDialogFitsElseTheLargestThatFits) {
+  struct Case {
+    int monitorDpi, width, height, dpi;
+  } cases[] = {
+      {96, 1024, 768, 96},   {192, 1920, 1080, 192},  // fits: unchanged
+      {144, 800, 600, 144},                           // 750 x 600 fits exactly
+      {192, 800, 600, 144},  {168, 800, 600, 144},    // 1000 x 800 and 875 x 700 do not
+      {192, 1366, 728, 174},                          // 1366 x 768 less a 40-pixel taskbar
+      {144, 800, 560, 134},  {120, 640, 480, 115},
+      {96, 400, 300, 72},                           // a screen smaller than the 96-DPI dialog
+      {192, 0, 0, 192},      {192, 1000, -5, 192},  // an unknown work area changes nothing
+      {0, 1024, 768, 96},                           // an unknown monitor DPI counts as 96
+      {192, 1, 1, 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(DialogDpi(c.monitorDpi, c.width, c.height), c.dpi)
+        << c.monitorDpi << " DPI in " << c.width << " x " << c.height;
+
+  // Whatever the room, the dialog fits at the DPI chosen, and one DPI more would not fit.
+  for (int monitorDpi : {96, 120, 144, 168, 192, 240, 288}) {
+    for (int width = 300; width <= 2000; width += 37) {
+      for (int height = 200; height <= 1500; height += 41) {
+        int dpi = DialogDpi(monitorDpi, width, height);
+        ASSERT_LE(dpi, monitorDpi);
+        ASSERT_LE(ScaledLength(500, dpi), width) << monitorDpi << " " << width << "x" << height;
+        ASSERT_LE(ScaledLength(400, dpi), height) << monitorDpi << " " << width << "x" << height;
+        if (dpi < monitorDpi) {
+          ASSERT_TRUE(ScaledLength(500, dpi + 1) > width || ScaledLength(400, dpi + 1) > height);
+        }
+      }
+    }
+  }
+}
+
+TEST(ScaledLength, RoundsAsMulDivDoes) {
+  EXPECT_EQ(ScaledLength(500, 96), 500);
+  EXPECT_EQ(ScaledLength(450, 120), 563);  // 562.5: half away from zero
+  EXPECT_EQ(ScaledLength(50, 120), 63);
+  EXPECT_EQ(ScaledLength(400, 144), 600);
+  EXPECT_EQ(ScaledLength(-50, 120), -63);
+  EXPECT_EQ(ScaledLength(100000, 100000), 104166667);  // no overflow on the way
 }
 
 TEST(Premultiply, ScalesColoursByAlphaAndKeepsAlpha) {

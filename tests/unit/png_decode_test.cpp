@@ -1,6 +1,7 @@
 #include "toolkit/png_decode.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -111,6 +112,22 @@ void AppendChunk(Bytes* png, const std::string& type, const Bytes& data) {
   png->insert(png->end(), data.begin(), data.end());
   uLong crc = crc32(0, png->data() + start, uInt(png->size() - start));
   PutBe32(png, uint32_t(crc));
+}
+
+// A chunk put in before the first chunk of type `before`.
+void InsertChunk(Bytes* png, const std::string& before, const std::string& type,
+                 const Bytes& data) {
+  Bytes chunk;
+  AppendChunk(&chunk, type, data);
+  png->insert(png->begin() + FindChunk(*png, before).offset, chunk.begin(), chunk.end());
+}
+
+Bytes Deflated(const Bytes& raw) {
+  uLongf packedSize = compressBound(uLong(raw.size()));
+  Bytes packed(packedSize);
+  compress(packed.data(), &packedSize, raw.data(), uLong(raw.size()));
+  packed.resize(packedSize);
+  return packed;
 }
 
 // A PNG of our own: scanlines without filter bytes, extra chunks go between IHDR and IDAT.
@@ -242,23 +259,28 @@ TEST(PngDecode, LayoutOfSmallImages) {
             (Bytes{0, 0, 0, 85, 85, 85, 170, 170, 170, 255, 255, 255, 170, 170, 170, 0}));
 }
 
-// Malformed files shipped with libpng: every one must fail cleanly.
-TEST(PngDecode, LibpngCrashersFail) {
+// Files shipped with libpng that once crashed it: each fails cleanly, but for one that libpng's
+// defaults read, only warning about its empty ancillary chunks.
+TEST(PngDecode, LibpngCrashers) {
   int count = 0;
   for (const auto& entry : fs::directory_iterator(suiteDir / "testpngs/crashers")) {
     SCOPED_TRACE(entry.path().filename().string());
+    bool loads = entry.path().filename() == "empty_ancillary_chunks.png";
     DecodedImage image;
-    EXPECT_FALSE(Decode(ReadBytes(entry.path()), &image));
-    ExpectEmpty(image);
+    EXPECT_EQ(Decode(ReadBytes(entry.path()), &image), loads);
+    if (!loads) ExpectEmpty(image);
     count++;
   }
   EXPECT_GE(count, 20);
 }
 
-// Corrupt files made from a valid one.
-TEST(PngDecode, CorruptFilesFail) {
+// Damaged files made from a valid one, each with its outcome: what libpng's defaults read loads
+// (they drop what they warn about), a damaged or unknown critical chunk and broken image data
+// fail.
+TEST(PngDecode, EachDamageHasItsOutcome) {
   const Bytes valid = ReadBytes(suiteDir / "pngsuite/basn3p08.png");
   ASSERT_FALSE(valid.empty());
+  ASSERT_FALSE(HasChunk(valid, "tEXt"));
   auto setIhdrByte = [](size_t at, uint8_t value) {
     return [=](Bytes* png) {
       (*png)[at] = value;
@@ -269,11 +291,51 @@ TEST(PngDecode, CorruptFilesFail) {
     return [=](Bytes* png) { png->resize(size(*png)); };
   };
   auto idat = [](const Bytes& png) { return FindChunk(png, "IDAT"); };
+  auto insertBefore = [](const char* before, const char* type, Bytes data) {
+    return [=](Bytes* png) { InsertChunk(png, before, type, data); };
+  };
+  // A profile header that says 132 bytes long but has no 'acsp' signature; bytes that do not
+  // pack, since libpng takes an iCCP of fewer than 92 bytes for too short to look at.
+  Bytes iccHeader(132);
+  for (size_t i = 0; i < iccHeader.size(); i++) iccHeader[i] = uint8_t(i * 167 + 13);
+  iccHeader[0] = iccHeader[1] = iccHeader[2] = 0;
+  iccHeader[3] = 132;
+  Bytes iccp = {'I', 'C', 'C', 0, 0};
+  Bytes packedHeader = Deflated(iccHeader);
+  iccp.insert(iccp.end(), packedHeader.begin(), packedHeader.end());
+  Bytes iccpNotDeflate = {'I', 'C', 'C', 0, 0};
+  iccpNotDeflate.resize(120, 0x5A);
+  Bytes text = {'T', 'i', 't', 'l', 'e', 0, 'B', 'a', 'n', 'n', 'e', 'r'};
+  const bool loads = true, fails = false;
   const struct {
     const char* name;
     std::function<void(Bytes*)> spoil;
+    bool outcome;
   } cases[] = {
-      {"bad signature byte", [](Bytes* png) { (*png)[1] = 'Q'; }},
+      {"bad CRC of an ancillary chunk",
+       [](Bytes* png) { (*png)[FindChunk(*png, "gAMA").End() - 1] ^= 1; }, loads},
+      {"bad CRC of a tEXt after the image data",
+       [&](Bytes* png) {
+         InsertChunk(png, "IEND", "tEXt", text);
+         (*png)[FindChunk(*png, "tEXt").End() - 1] ^= 1;
+       },
+       loads},
+      {"unknown ancillary chunk", insertBefore("IDAT", "prVt", {1, 2, 3}), loads},
+      {"dubious iCCP profile", insertBefore("PLTE", "iCCP", iccp), loads},
+      {"iCCP whose profile does not inflate", insertBefore("PLTE", "iCCP", iccpNotDeflate), loads},
+      {"a second gAMA", insertBefore("PLTE", "gAMA", {0, 1, 0x86, 0xA0}), loads},
+      {"bytes after IEND",
+       [](Bytes* png) {
+         png->insert(png->end(), {1, 2, 3, 4});
+       },
+       loads},
+      {"unknown critical chunk", insertBefore("IDAT", "PRVT", {1, 2, 3}), fails},
+      {"bad PLTE CRC", [](Bytes* png) { (*png)[FindChunk(*png, "PLTE").End() - 1] ^= 1; }, fails},
+      // The end chunk carries no data: libpng 1.6.48 checks its CRC as an ancillary chunk's,
+      // 1.6.39 as a critical one's.
+      {"bad IEND CRC", [](Bytes* png) { (*png)[png->size() - 1] ^= 1; },
+       PNG_LIBPNG_VER >= 10648 ? loads : fails},
+      {"bad signature byte", [](Bytes* png) { (*png)[1] = 'Q'; }, fails},
       {"CR added before every LF",
        [](Bytes* png) {
          Bytes out;
@@ -282,61 +344,71 @@ TEST(PngDecode, CorruptFilesFail) {
            out.push_back(b);
          }
          *png = out;
-       }},
-      {"LF dropped after CR", [](Bytes* png) { png->erase(png->begin() + 5); }},
-      {"bad IHDR CRC", [](Bytes* png) { (*png)[FindChunk(*png, "IHDR").End() - 1] ^= 1; }},
-      {"bad IDAT CRC", [&](Bytes* png) { (*png)[idat(*png).End() - 1] ^= 1; }},
+       },
+       fails},
+      {"LF dropped after CR", [](Bytes* png) { png->erase(png->begin() + 5); }, fails},
+      {"bad IHDR CRC", [](Bytes* png) { (*png)[FindChunk(*png, "IHDR").End() - 1] ^= 1; }, fails},
+      {"bad IDAT CRC", [&](Bytes* png) { (*png)[idat(*png).End() - 1] ^= 1; }, fails},
       {"IDAT data changed, CRC fixed",
        [&](Bytes* png) {
          Chunk chunk = idat(*png);
          (*png)[chunk.offset + 8 + chunk.length - 2] ^= 0x55;  // inside the Adler-32
          FixCrc(png, chunk);
-       }},
-      {"bad CRC of an ancillary chunk",
-       [](Bytes* png) { (*png)[FindChunk(*png, "gAMA").End() - 1] ^= 1; }},
-      {"colour type 1", setIhdrByte(25, 1)},
-      {"colour type 9", setIhdrByte(25, 9)},
-      {"bit depth 0", setIhdrByte(24, 0)},
-      {"bit depth 3", setIhdrByte(24, 3)},
-      {"bit depth 99", setIhdrByte(24, 99)},
-      {"width 0", setIhdrByte(19, 0)},
-      {"unknown interlace method", setIhdrByte(28, 2)},
+       },
+       fails},
+      {"colour type 1", setIhdrByte(25, 1), fails},
+      {"colour type 9", setIhdrByte(25, 9), fails},
+      {"bit depth 0", setIhdrByte(24, 0), fails},
+      {"bit depth 3", setIhdrByte(24, 3), fails},
+      {"bit depth 99", setIhdrByte(24, 99), fails},
+      {"width 0", setIhdrByte(19, 0), fails},
+      {"unknown interlace method", setIhdrByte(28, 2), fails},
       {"no IDAT",
        [&](Bytes* png) {
          Chunk chunk = idat(*png);
          png->erase(png->begin() + chunk.offset, png->begin() + chunk.End());
-       }},
+       },
+       fails},
       {"no PLTE",
        [](Bytes* png) {
          Chunk chunk = FindChunk(*png, "PLTE");
          png->erase(png->begin() + chunk.offset, png->begin() + chunk.End());
-       }},
-      {"empty file", truncateTo([](const Bytes&) { return 0; })},
-      {"truncated in the signature", truncateTo([](const Bytes&) { return 5; })},
-      {"truncated after the signature", truncateTo([](const Bytes&) { return 8; })},
-      {"truncated in IHDR", truncateTo([](const Bytes&) { return 20; })},
-      {"truncated after IHDR", truncateTo([](const Bytes&) { return 33; })},
+       },
+       fails},
+      {"empty file", truncateTo([](const Bytes&) { return 0; }), fails},
+      {"truncated in the signature", truncateTo([](const Bytes&) { return 5; }), fails},
+      {"truncated after the signature", truncateTo([](const Bytes&) { return 8; }), fails},
+      {"truncated in IHDR", truncateTo([](const Bytes&) { return 20; }), fails},
+      {"truncated after IHDR", truncateTo([](const Bytes&) { return 33; }), fails},
       {"truncated in IDAT",
-       truncateTo([&](const Bytes& png) { return idat(png).offset + 8 + idat(png).length / 2; })},
+       truncateTo([&](const Bytes& png) { return idat(png).offset + 8 + idat(png).length / 2; }),
+       fails},
       {"truncated before the IDAT CRC",
-       truncateTo([&](const Bytes& png) { return idat(png).End() - 4; })},
-      {"truncated before IEND", truncateTo([](const Bytes& png) { return png.size() - 12; })},
-      {"truncated in IEND", truncateTo([](const Bytes& png) { return png.size() - 1; })},
+       truncateTo([&](const Bytes& png) { return idat(png).End() - 4; }), fails},
+      {"truncated before IEND", truncateTo([](const Bytes& png) { return png.size() - 12; }),
+       fails},
+      {"truncated in IEND", truncateTo([](const Bytes& png) { return png.size() - 1; }), fails},
   };
-  DecodedImage image;
-  ASSERT_TRUE(Decode(valid, &image));
+  DecodedImage reference;
+  ASSERT_TRUE(Decode(valid, &reference));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Bytes png = valid;
     c.spoil(&png);
     ASSERT_NE(png, valid);
-    EXPECT_FALSE(Decode(png, &image));
-    ExpectEmpty(image);
+    DecodedImage image;
+    EXPECT_EQ(Decode(png, &image), c.outcome);
+    if (c.outcome) {
+      EXPECT_EQ(image.bits, reference.bits);  // the same picture: only the chunk was dropped
+    } else {
+      ExpectEmpty(image);
+    }
   }
 }
 
-// A header may declare anything: sizes past the limits fail before the pixel memory is taken
-// (the IDAT of these files holds one row only), sizes at the limits still decode.
+// A header may declare anything: images past the limit on pixels or on decode memory fail before
+// the pixel memory is taken (the IDAT of these files holds one row only), and so do sides past
+// libpng's own default limit; images at the limit still decode, whatever their shape.
 TEST(PngDecode, SizeLimits) {
   auto declared = [](uint32_t width, uint32_t height, uint8_t colourType) {
     Bytes png = MakePng(1, 1, colourType, 8, Bytes(colourType == 6 ? 4 : 3, 0x7F));
@@ -352,8 +424,9 @@ TEST(PngDecode, SizeLimits) {
   for (auto [width, height, colourType] : {std::tuple{100000u, 100000u, 6},
                                            {0x7FFFFFFFu, 1u, 2},
                                            {1u, 0x7FFFFFFFu, 2},
-                                           {uint32_t(pngMaxSide) + 1, 1u, 2},
+                                           {1000001u, 1u, 2},  // libpng's default per side
                                            {4096u, 4097u, 6},
+                                           {65535u, 257u, 2},
                                            {16384u, 16384u, 2}}) {
     SCOPED_TRACE(testing::Message() << width << " x " << height);
     Bytes png = declared(width, height, uint8_t(colourType));
@@ -363,13 +436,18 @@ TEST(PngDecode, SizeLimits) {
     ExpectEmpty(image);
   }
 
-  ASSERT_TRUE(Decode(MakePng(pngMaxSide, 1, 2, 8, Bytes(pngMaxSide * 3, 9)), &image));
-  EXPECT_EQ(image.width, pngMaxSide);
-  Bytes atBudget = MakePng(4096, 4096, 6, 8, Bytes(pngMaxPixelBytes, 9));
+  // Long thin banners, as wide as a PNG editor makes them.
+  for (auto [width, height] : {std::pair{65535u, 1u}, {1u, 65535u}, {1000000u, 16u}}) {
+    SCOPED_TRACE(testing::Message() << width << " x " << height);
+    ASSERT_TRUE(Decode(MakePng(width, height, 2, 8, Bytes(size_t(width) * height * 3, 9)), &image));
+    EXPECT_EQ(image.width, int(width));
+    EXPECT_EQ(image.height, int(height));
+  }
+  Bytes atLimit = MakePng(4096, 4096, 6, 8, Bytes(pngMaxPixels * 4, 9));
   largestNew = 0;
-  ASSERT_TRUE(Decode(atBudget, &image));
-  EXPECT_EQ(image.bits.size(), pngMaxPixelBytes);
-  EXPECT_GE(largestNew, pngMaxPixelBytes);
+  ASSERT_TRUE(Decode(atLimit, &image));
+  EXPECT_EQ(image.bits.size(), pngMaxPixels * 4);
+  EXPECT_GE(largestNew, pngMaxPixels * 4);
 }
 
 TEST(PngDecode, NoFile) {
@@ -379,8 +457,7 @@ TEST(PngDecode, NoFile) {
   ExpectEmpty(image);
 }
 
-// The decoder is strict, so a banner saved by a tool that writes, say, a dubious iCCP profile
-// would stop the program at start-up: the shipped ones must pass.
+// The shipped banners decode, whatever the tool that made them wrote besides the pixels.
 TEST(PngDecode, ShippedBannersDecode) {
   for (const char* name : {"Banner1.png", "Banner2.png", "Banner3.png", "Banner4.png"}) {
     SCOPED_TRACE(name);

@@ -3,6 +3,7 @@
 
 #include "frontend/dim.h"
 #include "frontend/ordalix.h"
+#include "toolkit/internal.h"
 #include "toolkit/toolkit.h"
 
 namespace {
@@ -101,6 +102,56 @@ TEST(DimBackdrop, DimsEveryPixelOfImageOne) {
   });
   TkFreeImage(BackdropImage);
   DimBackdrop();  // no image 1: nothing to do, and nothing goes wrong
+}
+
+// The wide kernel where the processor has SSE2, and only there.
+TEST(TkGreyEachPixel, TakesTheWideKernelOnlyWhereTheProcessorHasSse2) {
+  EXPECT_EQ(TkChosenGreyKernel(),
+            IsProcessorFeaturePresent(PF_XMMI64_INSTRUCTIONS_AVAILABLE) ? TkGreySse2 : TkGreyPlain);
+}
+
+// Either kernel, as this program's compiler built it, over every colour in an image of each row
+// width modulo 4: every pixel the grey of its colour, every row's padding untouched. At 4096
+// pixels a row fills three whole pages, so the top row ends at the section's last byte: a read
+// past it would fault.
+TEST(TkGreyEachPixel, EitherKernelDimsEveryColourAndLeavesThePadding) {
+  struct KeepChoice {
+    TkGreyKernel chosen = TkChosenGreyKernel();
+    ~KeepChoice() {
+      TkStopDrawing();
+      TkFreeImage(testImage);
+      TkUseGreyKernel(chosen);
+    }
+  } keepChoice;
+  for (TkGreyKernel kernel : {TkGreyPlain, TkGreySse2}) {
+    if (kernel == TkGreySse2 && !IsProcessorFeaturePresent(PF_XMMI64_INSTRUCTIONS_AVAILABLE))
+      continue;
+    TkUseGreyKernel(kernel);
+    for (int width : {4093, 4094, 4095, 4096}) {
+      SCOPED_TRACE(testing::Message() << "kernel " << kernel << ", width " << width);
+      const int height = (1 << 24) / width + 1;
+      ASSERT_TRUE(TkCreateImage(testImage, width, height));
+      TkImageBits bits;
+      ASSERT_TRUE(TkGetImageBits(testImage, &bits));
+      ASSERT_TRUE(TkStartDrawing(testImage));
+      for (int y = 0; y < height; y++) {
+        for (int x = 0; x < width; x++) TkWritePixel(x, y, (COLORREF)(y * width + x) & 0xFFFFFF);
+        unsigned char* row = bits.bits + (ptrdiff_t)y * bits.stride;
+        for (int i = width * 3; i < abs(bits.stride); i++) row[i] = 0xA5;
+      }
+      TkGreyEachPixel();
+      for (int y = 0; y < height; y++) {
+        for (int x = 0; x < width; x++) {
+          COLORREF colour = (COLORREF)(y * width + x) & 0xFFFFFF;
+          if (TkReadPixel(x, y) != DimmedColour(colour))
+            FAIL() << "colour " << std::hex << colour << " at " << std::dec << x << "," << y;
+        }
+        const unsigned char* row = bits.bits + (ptrdiff_t)y * bits.stride;
+        for (int i = width * 3; i < abs(bits.stride); i++) ASSERT_EQ(row[i], 0xA5) << "row " << y;
+      }
+      TkStopDrawing();
+    }
+  }
 }
 
 TEST(CaptureScreen, MakesImageOneOfThePrimaryScreen) {

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Writes the notices file of the program folder from what the linker put into the programs:
+# every library part taken from outside the build tree is traced to its notice, the copyright
+# file of the Debian package that installed it, or the LICENSE of the libpng source we built.
+# Each distinct text goes in once, headed by the packages and files it covers. A part whose
+# notice cannot be found stops the build, so that a library added later cannot slip in without.
+# UTF-8 with a byte-order mark and CRLF line ends, so that every Notepad shows it as it is.
+# make-notices.sh OUTPUT BUILD_DIR PNG_LIBRARY LIBPNG_SOURCE_DIR MAP...
+set -euo pipefail
+out=$1 build=$2 pngLibrary=$(readlink -m "$3") pngSource=$4
+shift 4
+here=$(dirname "$0")
+inputs=$("$here/linked-inputs.sh" "$build" "$@")
+[ -n "$inputs" ] || { echo "make-notices.sh: the link maps name no library" >&2; exit 1; }
+
+declare -A owner  # path -> package
+while IFS= read -r line; do
+  packages=${line%%: /*} path=${line#*: }
+  owner[$path]=${packages%%,*}
+  owner[$path]=${owner[$path]%%:*}  # no architecture qualifier
+done < <(dpkg -S $inputs 2>/dev/null || true)
+
+declare -A textOf names files  # path -> text file; text file -> names, files
+missing=0
+for path in $inputs; do
+  if [ "$path" = "$pngLibrary" ]; then
+    name=libpng text=$pngSource/LICENSE
+  elif [ -n "${owner[$path]:-}" ]; then
+    name=${owner[$path]} text=/usr/share/doc/${owner[$path]}/copyright
+  else
+    echo "make-notices.sh: $path is linked in, but no package installed it" >&2
+    missing=1
+    continue
+  fi
+  if [ ! -s "$text" ]; then
+    echo "make-notices.sh: $path is linked in, but its notice $text is missing" >&2
+    missing=1
+    continue
+  fi
+  # Packages of one source share the same copyright text: one section for them.
+  key=$(sha256sum <"$text" | cut -d' ' -f1)
+  textOf[$key]=$text
+  names[$key]="${names[$key]:-} $name"
+  files[$key]="${files[$key]:-} $(basename "$path")"
+done
+[ $missing = 0 ] || exit 1
+
+words() { tr ' ' '\n' | sed '/^$/d' | LC_ALL=C sort -u | paste -sd' ' | sed 's/ /, /g'; }
+rule=$(printf '=%.0s' $(seq 1 78))
+{
+  printf '\xEF\xBB\xBF'
+  echo "Ordalix: Hinweise zu den Bibliotheken in Ordalix.exe und Vesk.exe"
+  echo
+  echo "Ordalix.exe und Vesk.exe enthalten Teile der folgenden Bibliotheken, fest eingebunden."
+  echo "Ihre Lizenzen verlangen, dass ihre Hinweise jeder Kopie beiliegen: hier stehen sie im"
+  echo "Wortlaut, wie sie den Paketen beiliegen, aus denen die Programme gebaut sind."
+  # Sections in the order of their names.
+  for key in $(for k in "${!textOf[@]}"; do printf '%s\t%s\n' "$(words <<<"${names[$k]}")" "$k"; done |
+               LC_ALL=C sort | cut -f2); do
+    echo
+    echo "$rule"
+    echo "$(words <<<"${names[$key]}")"
+    echo "Dateien: $(words <<<"${files[$key]}")"
+    echo "$rule"
+    echo
+    cat "${textOf[$key]}"
+  done
+} | sed 's/\r$//; s/$/\r/' >"$out.tmp"
+mv "$out.tmp" "$out"

@@ -1,0 +1,184 @@
+// The one-Ordalix-per-session lock from outside: only a running Ordalix of the session makes a
+// start end quietly; whatever else holds the lock's name, a start asks as usual.
+#include <windows.h>
+#include <aclapi.h>
+#include <gtest/gtest.h>
+#include <sddl.h>
+
+#include <functional>
+#include <memory>
+
+#include "driver/driver.h"
+#include "frontend/texts.h"
+
+namespace {
+
+const DWORD timeoutMs = 10000;
+const wchar_t lockName[] = L"Local\\Ordalix.RunningInstance";
+
+struct HandleCloser {
+  void operator()(void* handle) const { CloseHandle(handle); }
+};
+using Handle = std::unique_ptr<void, HandleCloser>;
+
+// A section of the lock's name with that security (SDDL; empty: the default) and holder id.
+Handle MakeSection(const wchar_t* sddl, DWORD holder) {
+  PSECURITY_DESCRIPTOR security = nullptr;
+  SECURITY_ATTRIBUTES attributes = {sizeof(attributes), nullptr, FALSE};
+  if (*sddl) {
+    EXPECT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1,
+                                                                     &security, nullptr));
+    attributes.lpSecurityDescriptor = security;
+  }
+  HANDLE section =
+      CreateFileMappingW(INVALID_HANDLE_VALUE, &attributes, PAGE_READWRITE, 0, 4096, lockName);
+  bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
+  if (security) LocalFree(security);
+  EXPECT_TRUE(section && !existed) << "the name is taken already";
+  if (section) {
+    if (DWORD* view = static_cast<DWORD*>(MapViewOfFile(section, FILE_MAP_WRITE, 0, 0, 4))) {
+      *view = holder;
+      UnmapViewOfFile(view);
+    } else {
+      ADD_FAILURE() << "cannot write the holder";
+    }
+  }
+  return Handle(section);
+}
+
+void SetHolder(HANDLE section, DWORD holder) {
+  DWORD* view = static_cast<DWORD*>(MapViewOfFile(section, FILE_MAP_WRITE, 0, 0, 4));
+  ASSERT_TRUE(view);
+  *view = holder;
+  UnmapViewOfFile(view);
+}
+
+// The id of a process that has ended and whose last handle is closed.
+DWORD EndedProcessId() {
+  std::wstring folder = StageFolder(L"lock_ended", false);
+  AppProcess helper =
+      StartCommandLine(folder + L"\\Vesk.exe", L"\"Vesk.exe\" /0", folder);  // refuses at once
+  EXPECT_TRUE(helper);
+  DWORD pid = helper.pid;
+  WaitForExit(helper, timeoutMs);
+  return pid;
+}
+
+// Starts Ordalix.exe from a fresh folder and expects its question: it did not vanish.
+void ExpectQuestion(const wchar_t* folderName) {
+  std::wstring folder = StageFolder(folderName, false);
+  AppProcess app = StartApp(AppExePath(folder, false));
+  ASSERT_TRUE(app);
+  HWND box = WaitForMessageBox(app.pid, timeoutMs);
+  ASSERT_TRUE(box) << "the start vanished; exit code " << WaitForExit(app, 0);
+  EXPECT_EQ(MessageBoxText(box), confirmationText);
+  ASSERT_TRUE(PressButton(box, IDNO));
+  EXPECT_EQ(WaitForExit(app, timeoutMs), 0u);
+}
+
+}  // namespace
+
+TEST(OneInstance, ANameHeldByAnythingButARunningOrdalixStopsNoStart) {
+  const struct {
+    const char* name;
+    std::function<Handle()> hold;
+  } cases[] = {
+      {"a mutex of that name", [] { return Handle(CreateMutexW(nullptr, TRUE, lockName)); }},
+      {"an event of that name",
+       [] { return Handle(CreateEventW(nullptr, TRUE, FALSE, lockName)); }},
+      {"a section that holds no id", [] { return MakeSection(L"", 0); }},
+      {"a section that holds the id of a running program that is not Ordalix",
+       [] { return MakeSection(L"", GetCurrentProcessId()); }},
+      {"a section that holds the id of an ended process",
+       [] { return MakeSection(L"", EndedProcessId()); }},
+      {"a section that holds a random number", [] { return MakeSection(L"", 0xFFFFFFF0u); }},
+      {"a section that this start may not open", [] { return MakeSection(L"D:P", 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Handle held = c.hold();
+    ASSERT_TRUE(held);
+    ExpectQuestion(L"lock_foreign");
+  }
+  // And each time the name is free again, an Ordalix takes it: the next start hands over.
+  std::wstring folder = StageFolder(L"lock_first", false);
+  AppProcess first = StartApp(AppExePath(folder, false));
+  HWND box = WaitForMessageBox(first.pid, timeoutMs);
+  ASSERT_TRUE(box);
+  AppProcess second = StartApp(AppExePath(folder, false));
+  EXPECT_EQ(WaitForExit(second, timeoutMs), 0u);
+  ASSERT_TRUE(PressButton(box, IDNO));
+  EXPECT_EQ(WaitForExit(first, timeoutMs), 0u);
+}
+
+// The denied case above is real: the test's own open of such a section fails too, so the start
+// met a section that it could not read.
+TEST(OneInstance, ASectionWithoutAccessCannotBeOpened) {
+  Handle held = MakeSection(L"D:P", 0);
+  ASSERT_TRUE(held);
+  HANDLE opened = OpenFileMappingW(FILE_MAP_READ, FALSE, lockName);
+  EXPECT_EQ(opened, nullptr);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+  if (opened) CloseHandle(opened);
+}
+
+// An elevated first start's lock as a plain second start meets it: a section that it may read
+// but not write. Ordalix makes its own so that everyone may read it, and a start that can only
+// read the name of a running Ordalix still hands over to it instead of running beside it.
+TEST(OneInstance, AReadOnlyLockOfARunningOrdalixStillStopsTheSecondStart) {
+  {
+    std::wstring folder = StageFolder(L"lock_dacl", false);
+    AppProcess first = StartApp(AppExePath(folder, false));
+    HWND box = WaitForMessageBox(first.pid, timeoutMs);
+    ASSERT_TRUE(box);
+    Handle section(OpenFileMappingW(FILE_MAP_READ | READ_CONTROL, FALSE, lockName));
+    ASSERT_TRUE(section);
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR security = nullptr;
+    ASSERT_EQ(GetSecurityInfo(section.get(), SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                              nullptr, &dacl, nullptr, &security),
+              DWORD(ERROR_SUCCESS));
+    SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+    PSID everyone = nullptr;
+    ASSERT_TRUE(
+        AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone));
+    bool readable = false;
+    for (WORD i = 0; dacl && i < dacl->AceCount; i++) {
+      ACCESS_ALLOWED_ACE* ace = nullptr;
+      if (!GetAce(dacl, i, reinterpret_cast<void**>(&ace))) continue;
+      if (ace->Header.AceType == ACCESS_ALLOWED_ACE_TYPE && EqualSid(&ace->SidStart, everyone) &&
+          (ace->Mask & (GENERIC_READ | SECTION_MAP_READ)))
+        readable = true;
+    }
+    FreeSid(everyone);
+    LocalFree(security);
+    EXPECT_TRUE(readable) << "the lock is not readable by everyone in the session";
+    ASSERT_TRUE(PressButton(box, IDNO));
+    EXPECT_EQ(WaitForExit(first, timeoutMs), 0u);
+  }
+
+  // Read-only for everyone, as an elevated holder's is to a plain start; the first Ordalix could
+  // not take it (it runs all the same) and the test writes its id there.
+  Handle held = MakeSection(L"D:P(A;;GR;;;WD)", 0);
+  ASSERT_TRUE(held);
+  std::wstring folder = StageFolder(L"lock_elevated", false);
+  AppProcess first = StartApp(AppExePath(folder, false));
+  HWND box = WaitForMessageBox(first.pid, timeoutMs);
+  ASSERT_TRUE(box) << "the first start vanished";
+  SetHolder(held.get(), first.pid);
+  HANDLE writable = OpenFileMappingW(FILE_MAP_WRITE, FALSE, lockName);
+  EXPECT_EQ(writable, nullptr) << "the section is writable: not the case this test is about";
+  if (writable) CloseHandle(writable);
+
+  AppProcess second = StartApp(AppExePath(folder, false));
+  ASSERT_TRUE(second);
+  bool shown = false;
+  DWORD start = GetTickCount();
+  while (WaitForSingleObject(second.process, 5) == WAIT_TIMEOUT &&
+         GetTickCount() - start < timeoutMs)
+    shown = shown || !TopLevelWindows(second.pid).empty();
+  EXPECT_FALSE(shown) << "the second start shows a window";
+  EXPECT_EQ(WaitForExit(second, timeoutMs), 0u);
+  ASSERT_TRUE(PressButton(box, IDNO));
+  EXPECT_EQ(WaitForExit(first, timeoutMs), 0u);
+}

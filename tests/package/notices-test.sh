@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The notices cannot fall behind the link: a part that the maps show linked, but that the notices
+# do not name, fails the check, and one that no package installed stops the notices' making.
+# notices-test.sh BUILD_DIR
+set -euo pipefail
+build=$1
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+maps=("$build"/link-maps/Ordalix.map "$build"/link-maps/Vesk.map)
+notices=$build/Ordalix/Lizenzen.txt
+fail=0
+
+"$here/check-notices.sh" "$notices" "$build" "${maps[@]}" >/dev/null ||
+  { echo "the build's own notices fail the check"; fail=1; }
+
+# The same link with one library more, as if someone had added it.
+cp "$build/link-maps/Ordalix.map" "$work/Ordalix.map"
+printf '/usr/lib/extra/libextra.a(extra.o)\n                              some.o (extra)\n' \
+  >>"$work/Ordalix.map"
+if out=$("$here/check-notices.sh" "$notices" "$build" "$work/Ordalix.map" "${maps[1]}"); then
+  echo "a library without a notice passes the check"; fail=1
+elif ! grep -q 'notices lack /usr/lib/extra/libextra.a' <<<"$out"; then
+  echo "the check does not name the library: $out"; fail=1
+fi
+if err=$("$here/../../cmake/make-notices.sh" "$work/Lizenzen.txt" "$build" /nowhere/libpng.a \
+         /nowhere "$work/Ordalix.map" 2>&1); then
+  echo "notices were made for a library without one"; fail=1
+elif ! grep -q 'libextra.a is linked in' <<<"$err"; then
+  echo "making the notices fails without naming the library: $err"; fail=1
+fi
+
+# A notices file whose section lost its text.
+tr -d '\r' <"$notices" | awk '/^Dateien: .*libz\.a/{print; getline; print; skip=1; next}
+  skip && /^=+$/{skip=0} !skip' >"$work/cut.txt"
+if "$here/check-notices.sh" "$work/cut.txt" "$build" "${maps[@]}" >/dev/null; then
+  echo "a section without text passes the check"; fail=1
+fi
+[ $fail = 0 ] && echo "notices: every check holds"
+exit $fail

@@ -1,0 +1,166 @@
+// The first copy of a program in a session holds a name; later copies read who holds it, make
+// sure that it is a running copy of the same program, and hand over to its window. A name that
+// anything else holds must never stop a start: it is only believed when it names a live copy.
+#include <windows.h>
+#include <sddl.h>
+#include <tlhelp32.h>
+
+#include <vector>
+
+#include "toolkit/toolkit.h"
+
+namespace {
+
+class ScopedHandle {
+ public:
+  explicit ScopedHandle(HANDLE handle) : handle_(handle) {}
+  ~ScopedHandle() {
+    if (handle_ && handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  }
+  ScopedHandle(const ScopedHandle&) = delete;
+  ScopedHandle& operator=(const ScopedHandle&) = delete;
+  HANDLE Get() const { return handle_; }
+  HANDLE Release() {
+    HANDLE handle = handle_;
+    handle_ = 0;
+    return handle;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+class ScopedView {
+ public:
+  ScopedView(HANDLE section, DWORD access)
+      : view_(static_cast<volatile DWORD*>(MapViewOfFile(section, access, 0, 0, sizeof(DWORD)))) {}
+  ~ScopedView() {
+    if (view_) UnmapViewOfFile(const_cast<DWORD*>(view_));
+  }
+  ScopedView(const ScopedView&) = delete;
+  ScopedView& operator=(const ScopedView&) = delete;
+  volatile DWORD* Get() const { return view_; }
+
+ private:
+  volatile DWORD* view_;
+};
+
+class ScopedLocalMemory {
+ public:
+  ScopedLocalMemory() = default;
+  ~ScopedLocalMemory() {
+    if (memory_) LocalFree(memory_);
+  }
+  ScopedLocalMemory(const ScopedLocalMemory&) = delete;
+  ScopedLocalMemory& operator=(const ScopedLocalMemory&) = delete;
+  PSECURITY_DESCRIPTOR* Out() { return &memory_; }
+  PSECURITY_DESCRIPTOR Get() const { return memory_; }
+
+ private:
+  PSECURITY_DESCRIPTOR memory_ = nullptr;
+};
+
+// Never closed: the system closes it when the process ends, and the name is free again.
+HANDLE heldName = 0;
+
+// A first copy that has made the name but not yet written its id shows 0 for a moment.
+const int holderWaitSteps = 100;
+const DWORD holderWaitStepMs = 10;
+
+DWORD ReadHolder(HANDLE section) {
+  ScopedView view(section, FILE_MAP_READ);
+  if (!view.Get()) return 0;
+  for (int step = 0; step < holderWaitSteps; step++) {
+    if (DWORD holder = *view.Get()) return holder;
+    Sleep(holderWaitStepMs);
+  }
+  return 0;
+}
+
+// The file name without its folder, for comparing with what a process snapshot names.
+const wchar_t* FileNamePart(const wchar_t* path) {
+  const wchar_t* name = path;
+  for (const wchar_t* at = path; *at; at++) {
+    if (*at == L'\\' || *at == L'/') name = at + 1;
+  }
+  return name;
+}
+
+struct WindowSearch {
+  DWORD processId;
+  HWND found;
+};
+
+// Top-level windows come in z-order, so the first visible, enabled one of the process is the
+// window the user works with: a box in front of a disabled window, or the window itself.
+BOOL CALLBACK FindFrontWindow(HWND window, LPARAM param) {
+  WindowSearch* search = reinterpret_cast<WindowSearch*>(param);
+  DWORD processId = 0;
+  GetWindowThreadProcessId(window, &processId);
+  if (processId != search->processId || !IsWindowVisible(window) || !IsWindowEnabled(window))
+    return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
+}  // namespace
+
+DWORD TkClaimProgramName(const char* name) {
+  std::wstring wideName = TkWideText(name);
+  // Everyone in the session may read who holds the name, whatever the holder's rights: a plain
+  // start must be able to see an elevated one, whose default security would shut it out.
+  ScopedLocalMemory security;
+  SECURITY_ATTRIBUTES attributes = {sizeof(attributes), nullptr, FALSE};
+  if (ConvertStringSecurityDescriptorToSecurityDescriptorW(
+          L"D:(A;;GA;;;SY)(A;;GA;;;BA)(A;;GR;;;WD)", SDDL_REVISION_1, security.Out(), nullptr))
+    attributes.lpSecurityDescriptor = security.Get();
+
+  ScopedHandle section(CreateFileMappingW(INVALID_HANDLE_VALUE, &attributes, PAGE_READWRITE, 0,
+                                          sizeof(DWORD), wideName.c_str()));
+  DWORD error = GetLastError();
+  if (section.Get() && error != ERROR_ALREADY_EXISTS) {
+    ScopedView view(section.Get(), FILE_MAP_WRITE);
+    if (view.Get()) *view.Get() = GetCurrentProcessId();
+    heldName = section.Release();
+    return 0;
+  }
+  if (section.Get()) return ReadHolder(section.Get());
+  // An object of another kind holds the name (ERROR_INVALID_HANDLE), or a section that this
+  // process may read but not write, as an elevated holder's is.
+  if (error != ERROR_ACCESS_DENIED) return 0;
+  ScopedHandle readable(OpenFileMappingW(FILE_MAP_READ, FALSE, wideName.c_str()));
+  return readable.Get() ? ReadHolder(readable.Get()) : 0;
+}
+
+bool TkIsRunningCopy(DWORD processId) {
+  if (!processId || processId == GetCurrentProcessId()) return false;
+  // Another session's process only when the system says so: where it will not tell (the
+  // documented right is one that a plain process lacks on an elevated one), the name itself
+  // lives in this session's namespace.
+  DWORD ourSession = 0, theirSession = 0;
+  if (ProcessIdToSessionId(GetCurrentProcessId(), &ourSession) &&
+      ProcessIdToSessionId(processId, &theirSession) && ourSession != theirSession)
+    return false;
+  std::vector<wchar_t> ownPath(32768);  // the longest path Windows has
+  DWORD length = GetModuleFileNameW(nullptr, ownPath.data(), DWORD(ownPath.size()));
+  if (length == 0 || length >= ownPath.size()) return false;
+  // A snapshot needs no rights on the process, so an elevated copy is seen by a plain one too.
+  ScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (snapshot.Get() == INVALID_HANDLE_VALUE) return false;
+  PROCESSENTRY32W entry = {};
+  entry.dwSize = sizeof(entry);
+  for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more;
+       more = Process32NextW(snapshot.Get(), &entry)) {
+    if (entry.th32ProcessID == processId)
+      return lstrcmpiW(FileNamePart(entry.szExeFile), FileNamePart(ownPath.data())) == 0;
+  }
+  return false;
+}
+
+void TkBringProgramToFront(DWORD processId) {
+  WindowSearch search = {processId, 0};
+  EnumWindows(FindFrontWindow, reinterpret_cast<LPARAM>(&search));
+  if (!search.found) return;  // no window yet, or none that takes input
+  if (IsIconic(search.found)) ShowWindow(search.found, SW_RESTORE);
+  SetForegroundWindow(search.found);
+}

@@ -14,6 +14,7 @@
 #include "bench/figures.h"
 #include "frontend/ordalix.h"
 #include "toolkit/dib.h"
+#include "toolkit/gdi.h"
 #include "toolkit/toolkit.h"
 
 // 24-bit rows padded to four bytes, like the image; each pixel becomes the grey of
@@ -43,14 +44,8 @@ static Dib MakeDib(int width, int height) {
 // Times in ms of the copy and of the loop.
 static void PlainCaptureAndDim(int width, int height, double* copyMs, double* loopMs) {
   double start = NowMs();
-  HDC screen = GetDC(0);
-  HDC memory = CreateCompatibleDC(screen);
   Dib dib = MakeDib(width, height);
-  HGDIOBJ old = SelectObject(memory, dib.bitmap);
-  BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
-  SelectObject(memory, old);
-  DeleteDC(memory);
-  ReleaseDC(0, screen);
+  TkBlitScreen(dib.bitmap, width, height);
   GdiFlush();
   double copied = NowMs();
   if (dib.bits) DimBuffer(dib.bits, width, height, (width * 3 + 3) & ~3);

@@ -7,16 +7,25 @@
 #include <algorithm>
 #include <vector>
 
-inline double NowMs() {
-  LARGE_INTEGER now, frequency;
-  QueryPerformanceCounter(&now);
-  QueryPerformanceFrequency(&frequency);
-  return double(now.QuadPart) * 1000.0 / double(frequency.QuadPart);
-}
+#include "driver/clock.h"  // NowMs
 
 // A FILETIME (an instant or a duration in 100-ns steps) in ms.
 inline double FileTimeMs(const FILETIME& t) {
   return double((uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 10000.0;
+}
+
+// The wall clock in the base of the process times that GetProcessTimes gives, and of a
+// process's own reading of it: precise where Windows has it (8 and later), else to the tick.
+inline double SystemNowMs() {
+  typedef void(WINAPI * PreciseTime)(FILETIME*);
+  static PreciseTime precise = (PreciseTime)(void*)GetProcAddress(GetModuleHandleA("kernel32.dll"),
+                                                                  "GetSystemTimePreciseAsFileTime");
+  FILETIME now;
+  if (precise)
+    precise(&now);
+  else
+    GetSystemTimeAsFileTime(&now);
+  return FileTimeMs(now);
 }
 
 inline double Median(std::vector<double> values) {

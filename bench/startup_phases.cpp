@@ -14,18 +14,6 @@
 #include "frontend/ordalix.h"
 #include "toolkit/toolkit.h"
 
-static double SystemNowMs() {
-  typedef void(WINAPI * PreciseTime)(FILETIME*);
-  static PreciseTime precise = (PreciseTime)(void*)GetProcAddress(GetModuleHandleA("kernel32.dll"),
-                                                                  "GetSystemTimePreciseAsFileTime");
-  FILETIME now;
-  if (precise)
-    precise(&now);
-  else
-    GetSystemTimeAsFileTime(&now);
-  return FileTimeMs(now);
-}
-
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   double entered = SystemNowMs(), start = NowMs();
   FILETIME created, exited, kernel, user;

@@ -29,27 +29,14 @@ namespace {
 const DWORD timeoutMs = 20000;
 const unsigned standInSleepMs = 300;
 
-// Wall clock in the same base as the exit times that GetProcessTimes gives.
-double SystemMs() {
-  typedef void(WINAPI * PreciseTime)(FILETIME*);
-  static PreciseTime precise = (PreciseTime)(void*)GetProcAddress(GetModuleHandleA("kernel32.dll"),
-                                                                  "GetSystemTimePreciseAsFileTime");
-  FILETIME now;
-  if (precise)
-    precise(&now);
-  else
-    GetSystemTimeAsFileTime(&now);
-  return FileTimeMs(now);
-}
-
 [[noreturn]] void Fail(const std::string& what) {
   fprintf(stderr, "whole_run_bench: %s\n", what.c_str());
   exit(1);
 }
 
-// Processor time, user and kernel, of a process that still runs. Tested on Wine 8: GetProcessTimes
-// on another process reports next to nothing of it (0 ms for a process that had spun a second on
-// a second thread), while the system's process list reads the figures from /proc.
+// Processor time, user and kernel, of a process that still runs. Under Wine 8 GetProcessTimes on
+// another process reports next to nothing of it (docs/observations.md), while the system's
+// process list reads the figures from /proc.
 double ProcessorMs(DWORD pid) {
   typedef NTSTATUS(NTAPI * QuerySystem)(ULONG, PVOID, ULONG, PULONG);
   QuerySystem query =
@@ -180,8 +167,8 @@ RunTimes CompletionRun(const std::wstring& folder) {
   HWND result = nullptr;
   for (double start = NowMs(); !result; Sleep(1)) {
     if (!dialogGone && (!IsWindow(run.dialog) || !IsWindowVisible(run.dialog)))
-      dialogGone = SystemMs();
-    if ((result = WaitForMessageBox(run.app.pid, 0))) resultShown = SystemMs();
+      dialogGone = SystemNowMs();
+    if ((result = WaitForMessageBox(run.app.pid, 0))) resultShown = SystemNowMs();
     if (NowMs() - start > timeoutMs) Fail("no result box");
   }
   if (!dialogGone) dialogGone = resultShown;

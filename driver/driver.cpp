@@ -152,13 +152,6 @@ int DriverFailureCount() { return failureCount; }
 
 // Time -------------------------------------------------------------------------------------------
 
-double NowMs() {
-  LARGE_INTEGER now, frequency;
-  QueryPerformanceCounter(&now);
-  QueryPerformanceFrequency(&frequency);
-  return double(now.QuadPart) * 1000.0 / double(frequency.QuadPart);
-}
-
 void SetPollInterval(DWORD ms) { pollMs = ms; }
 
 // Staging ----------------------------------------------------------------------------------------

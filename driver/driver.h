@@ -1,6 +1,6 @@
 // End-to-end driver: starts the real programs from staged copies of their folder and drives
 // their windows from outside, the way a user would. A library of its own (e2e_driver), free of
-// any test framework, for the end-to-end tests and the whole-run bench alike; runs under Wine.
+// any test framework, for the tests, the benches and the walk-through alike; runs under Wine.
 // Strings are Windows-1252, byte for byte comparable with frontend/texts.h.
 #pragma once
 #include <windows.h>
@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "driver/clock.h"  // NowMs
 
 using Env = std::vector<std::pair<std::string, std::string>>;
 
@@ -22,7 +24,6 @@ void DriverFailure(const std::string& what);
 int DriverFailureCount();
 
 // Time -------------------------------------------------------------------------------------------
-double NowMs();  // QueryPerformanceCounter in milliseconds
 // How often the WaitFor... calls look: 20 ms unless set. The bench looks every millisecond.
 void SetPollInterval(DWORD ms);
 
@@ -104,7 +105,7 @@ HWND WaitForWindow(DWORD pid, const char* className, DWORD timeoutMs, HWND other
 HWND WaitForMessageBox(DWORD pid, DWORD timeoutMs, HWND other = nullptr);
 int CountMessageBoxes(DWORD pid);
 bool WaitUntilGone(HWND window, DWORD timeoutMs);  // destroyed or hidden
-// Tested on Wine 8: a window of another process becomes the foreground window only once its
+// Under Wine 8 a window of another process becomes the foreground window only once its
 // thread has handled the activation Wine sends it; until then GetForegroundWindow gives null.
 bool WaitForForeground(HWND window, DWORD timeoutMs);
 std::string ClassOf(HWND window);

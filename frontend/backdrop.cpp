@@ -3,19 +3,12 @@
 #include "frontend/ordalix.h"
 #include "toolkit/toolkit.h"
 
-// Nothing is tested: without image 1 the blit goes into the memory DC's 1 x 1 stock bitmap and
-// the backdrop simply shows no picture.
+// Nothing is tested: without image 1 nothing is copied and the backdrop simply shows no picture.
 void CaptureScreen() {
-  HDC screen = GetDC(0);
-  HDC memory = CreateCompatibleDC(screen);
   int width = GetSystemMetrics(SM_CXSCREEN);
   int height = GetSystemMetrics(SM_CYSCREEN);
   TkCreateImage(BackdropImage, width, height);
-  HGDIOBJ old = SelectObject(memory, TkImageHandle(BackdropImage));
-  BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
-  SelectObject(memory, old);
-  DeleteDC(memory);
-  ReleaseDC(0, screen);
+  TkCopyScreen(BackdropImage);
 }
 
 // Each pixel read, grey = (red + green + blue) / 10, written back (frontend/dim.h says the same

@@ -9,7 +9,7 @@
 
 MSGBOXPARAMSW HelpBoxParams = {sizeof(MSGBOXPARAMSW), 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
-// Tested on Wine 8: its Yes/No message box ignores a click on Help (a WM_COMMAND IDHELP that it
+// Wine 8's Yes/No message box ignores a click on Help (a WM_COMMAND IDHELP that it
 // only logs) while F1 works, because F1 arrives as WM_HELP; and Esc and WM_CLOSE (so also its
 // close button and Alt+F4) end the box with IDCANCEL, which Windows never does for a box without
 // a Cancel button: the run would start without the question answered. So the box is subclassed

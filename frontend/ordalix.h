@@ -6,17 +6,7 @@
 #include <string>
 
 #include "frontend/cleaning_plan.h"
-
-// Window, gadget and image numbers.
-enum {
-  BackdropWindow = 0,
-  ProgressWindow = 1,
-  BackdropView = 1,
-  InfoText = 6,
-  ProgressBar = 7,
-  CancelButton = 8,
-  BackdropImage = 1,
-};
+#include "frontend/object_numbers.h"  // window, gadget and image numbers
 
 // Globals -----------------------------------------------------------------------------------------
 extern std::string appName;                     // "Ordalix"

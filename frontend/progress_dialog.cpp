@@ -83,9 +83,8 @@ void RunEventLoop() {
   // A close event ends the program without ending the helpers, but not before the worker has
   // stopped: a process being created is resumed only at the end of CreateProcess, so an exit
   // while the worker is inside it would leave that helper suspended for good. The worker stops
-  // between two starts, so this waits for one CreateProcess at most. Tested on Wine 8, closes
-  // across the start phase of sixteen helpers: the program ended 24 to 52 ms after the close
-  // (29 to 37 ms without this wait, which left a helper that never ended nearly every time).
+  // between two starts, so this waits for one CreateProcess at most (docs/observations.md: under
+  // Wine 8, without this wait, a close in the start phase left such a helper nearly every time).
   StopWorker(workerThread);
   ExitProgram();
 }

@@ -30,8 +30,8 @@ ensure_wine_prefix() {
     touch "$WINEPREFIX/.ordalix-ready"
   fi
   # Wine draws the caption buttons from Marlett (fonts-wine); without it the close button is the
-  # letter "r". Tested on Debian 12's Wine 8: it never reads fonts-wine's folder, only the
-  # prefix's Fonts folder and the system's fonts (Wine 10 reads it); a link there serves both.
+  # letter "r". Debian 12's Wine 8 never reads fonts-wine's folder, only the prefix's Fonts folder
+  # and the system's fonts (Wine 10 reads it); a link there serves both.
   local marlett=/usr/share/wine/fonts/marlett.ttf fonts=$WINEPREFIX/drive_c/windows/Fonts
   if [ -f "$marlett" ] && [ -d "$fonts" ] && [ ! -e "$fonts/marlett.ttf" ]; then
     ln -s "$marlett" "$fonts/marlett.ttf"

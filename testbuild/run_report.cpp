@@ -1,6 +1,6 @@
 // The test build's report of the run: one line per point, e.g.
 //   query2 gdi 41 user 23 images 11111 view 1
-// Tested on Wine 8: GetGuiResources always gives 0 there, so the line also says, image by image
+// Under Wine 8 GetGuiResources always gives 0, so the line also says, image by image
 // and for gadget 1, whether the bitmap or window still exists. A handle seen once is kept, so
 // that a freed image still counts as alive if its bitmap was not really deleted.
 #include "testbuild/run_report.h"
@@ -12,7 +12,7 @@
 
 namespace {
 
-HBITMAP imageSeen[6];  // 1..5
+HBITMAP imageSeen[lastImage + 1];  // by image number
 HWND viewSeen;
 SRWLOCK reportLock = SRWLOCK_INIT;  // the worker thread reports too
 
@@ -23,8 +23,8 @@ void ReportRunPoint(const char* point) {
   DWORD length = GetEnvironmentVariableA("ORDALIX_TEST_REPORT", reportPath, sizeof(reportPath));
   if (length == 0 || length >= sizeof(reportPath)) return;
   AcquireSRWLockExclusive(&reportLock);
-  char images[6] = {};
-  for (int n = 1; n <= 5; n++) {
+  char images[lastImage + 1] = {};  // one character an image, from image 1
+  for (int n = 1; n <= lastImage; n++) {
     if (HBITMAP now = TkImageHandle(n)) imageSeen[n] = now;
     images[n - 1] = imageSeen[n] && GetObjectType(imageSeen[n]) == OBJ_BITMAP ? '1' : '0';
   }

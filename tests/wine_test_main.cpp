@@ -5,10 +5,7 @@
 // while such a thread is still being started, Wine 8 kills it before the thread is set up, its
 // signal handler finds no thread block, and the whole process dies of a segmentation fault after
 // "[  PASSED  ]" (seen in a core: the new thread inside its first server call, the signal handler
-// crashing in NtCurrentTeb). Tested on Wine 8, six programs at a time: a test made of one
-// SCOPED_TRACE crashed 2 times in 300 runs, a test without one 0 times in 300; a test that starts
-// a thread and ends crashed 1 time in 180, and with this main 0 times in 180 (the wait below
-// was needed in 144 of them).
+// crashing in NtCurrentTeb). Rare, and not seen with this main (the counts: docs/observations.md).
 // So the program ends only once every thread of it has come through its start, which is when
 // its thread-attach callbacks run.
 #include <windows.h>

@@ -1,6 +1,6 @@
 // comctl32 is loaded at run time, on first use, not imported: an imported comctl32 is started
 // before the program's first instruction, and Wine's user32 then loads uxtheme.dll by name from
-// the program's folder (Tested on Wine 8), before TkLoadDllsFromSystemOnly could limit the search.
+// the program's folder (Wine 8 does), before TkLoadDllsFromSystemOnly could limit the search.
 // LoadLibrary follows the manifest like an import does: version 6 from WinSxS.
 // Tried: MinGW's dlltool --output-delaylib; its i686 thunks jumped to 0 under Wine 8.
 #include "toolkit/common_controls.h"

@@ -18,7 +18,7 @@ Function KernelCall(const char* name) {
 // Windows' own DLLs load these by name once windows are drawn. Loaded now from the system folder
 // and kept, a later load by name finds them loaded, also where the search limit does not hold:
 // Windows 7 without KB2533623, and delay-loads inside Wine 8's own DLLs (its uxtheme delay-loads
-// msimg32, its comctl32 uxtheme: both were taken from the program's folder, Tested on Wine 8).
+// msimg32, its comctl32 uxtheme: both were taken from the program's folder).
 const wchar_t* const loadedByNameLater[] = {L"uxtheme.dll", L"dwmapi.dll", L"msimg32.dll"};
 
 // Kept for the life of the process; missing on old systems is fine.

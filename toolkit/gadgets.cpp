@@ -5,6 +5,7 @@
 
 #include "toolkit/common_controls.h"
 #include "toolkit/dib.h"
+#include "toolkit/gdi.h"
 #include "toolkit/internal.h"
 #include "toolkit/premultiply.h"
 #include "toolkit/toolkit.h"
@@ -51,9 +52,7 @@ HBITMAP PremultipliedCopy(HBITMAP source, int width, int height) {
   void* bits = 0;
   HBITMAP copy = CreateDIBSection(0, &info, DIB_RGB_COLORS, &bits, 0, 0);
   if (!copy) return 0;
-  HDC dc = CreateCompatibleDC(0);
-  int rows = GetDIBits(dc, source, 0, height, bits, &info, DIB_RGB_COLORS);
-  DeleteDC(dc);
+  int rows = GetDIBits(TkMemoryDc(0), source, 0, height, bits, &info, DIB_RGB_COLORS);
   if (rows != height) {
     DeleteObject(copy);
     return 0;
@@ -74,8 +73,8 @@ void PaintImageGadget(HWND hwnd, HDC dc, const Gadget& gadget) {
   if (!bitmap) return;
   BITMAP info;
   if (!GetObjectA(bitmap, sizeof(info), &info)) return;
-  HDC source = CreateCompatibleDC(dc);
-  HGDIOBJ old = SelectObject(source, bitmap);
+  TkMemoryDc source(dc);
+  TkSelection selected(source, bitmap);
   int height = abs(info.bmHeight);
   int drawWidth = gadget.drawWidth ? gadget.drawWidth : info.bmWidth;
   int drawHeight = gadget.drawHeight ? gadget.drawHeight : height;
@@ -92,8 +91,6 @@ void PaintImageGadget(HWND hwnd, HDC dc, const Gadget& gadget) {
     SetBrushOrgEx(dc, 0, 0, 0);
     StretchBlt(dc, 0, 0, drawWidth, drawHeight, source, 0, 0, info.bmWidth, height, SRCCOPY);
   }
-  SelectObject(source, old);
-  DeleteDC(source);
 }
 
 LRESULT CALLBACK ImageGadgetProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
@@ -102,12 +99,10 @@ LRESULT CALLBACK ImageGadgetProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     case WM_ERASEBKGND:
       return 1;  // WM_PAINT covers every pixel
     case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd, &ps);
+      TkPaintDc dc(hwnd);
       static const Gadget none = {};
       const Gadget& gadget = gadgets[number].hwnd == hwnd ? gadgets[number] : none;
       PaintImageGadget(hwnd, dc, gadget);
-      EndPaint(hwnd, &ps);
       return 0;
     }
     case WM_NCDESTROY:

@@ -1,19 +1,16 @@
-#include <vector>
+#include <string>
 
 #include "toolkit/toolkit.h"
 
 HANDLE TkRunProgram(const wchar_t* applicationPath, const char* commandLine) {
-  if (!applicationPath || !applicationPath[0]) return 0;
+  if (!applicationPath || !applicationPath[0] || !commandLine) return 0;
   // CreateProcessW may write into the command line, so it gets a copy of its own.
-  int chars = MultiByteToWideChar(CP_ACP, 0, commandLine, -1, nullptr, 0);
-  if (chars <= 0) return 0;
-  std::vector<wchar_t> line(chars);
-  MultiByteToWideChar(CP_ACP, 0, commandLine, -1, line.data(), chars);
+  std::wstring line = TkWideText(commandLine);
 
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION info = {};
-  if (!CreateProcessW(applicationPath, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+  if (!CreateProcessW(applicationPath, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                       &startup, &info))
     return 0;
   CloseHandle(info.hThread);

@@ -1,5 +1,6 @@
 // The display's scale: the system's DPI, the primary monitor's, and the DPI at which the program
 // lays out what it made for 96 DPI, with a gadget font to match.
+#include "toolkit/gdi.h"
 #include "toolkit/internal.h"
 #include "toolkit/toolkit.h"
 
@@ -19,9 +20,8 @@ const int effectiveDpi = 0;  // MDT_EFFECTIVE_DPI
 int TkSystemDpi() {
   static int dpi;
   if (!dpi) {
-    HDC screen = GetDC(0);
+    TkScreenDc screen;
     dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
-    if (screen) ReleaseDC(0, screen);
     if (dpi <= 0) dpi = 96;
   }
   return dpi;

@@ -58,6 +58,10 @@ void TkFreeImage(int number);       // a number without an image is left alone
 HBITMAP TkImageHandle(int number);  // 0 when the number holds no image
 int TkImageWidth(int number);       // 0 when the number holds no image
 int TkImageHeight(int number);
+// Copies the primary screen, from its top-left corner, into image `number`: as much of it as the
+// image holds, converted to the image's depth. False when the number holds no image or the copy
+// fails.
+bool TkCopyScreen(int number);
 
 // Drawing on an image: the pixel calls work on the DIB section's memory directly, inline
 // (toolkit/pixels.h: TkReadPixel(x, y), TkWritePixel(x, y, colour)).

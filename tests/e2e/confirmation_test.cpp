@@ -14,7 +14,7 @@ const DWORD timeoutMs = 10000;
 const std::string appTitle = std::string(productName) + " " + productVersion;
 const std::string productInfoText = appTitle + productInfoBlock;
 
-// Tested on Wine 8: SendInput from this process reaches the foreground window of another process
+// Under Wine 8, SendInput from this process reaches the foreground window of another process
 // as a real key (F1 raises WM_HELP), which a posted WM_KEYDOWN does not.
 void PressKeys(HWND window, std::initializer_list<WORD> keys) {
   SetForegroundWindow(window);

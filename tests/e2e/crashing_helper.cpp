@@ -1,6 +1,6 @@
 // A Vesk.exe that crashes at once: it writes through a null pointer. Its filter for unhandled
 // exceptions lets the process end with the access violation's code, as Windows does for a
-// program with SEM_NOGPFAULTERRORBOX. Tested on Wine 8: the error mode alone does not keep Wine
+// program with SEM_NOGPFAULTERRORBOX. Under Wine 8 the error mode alone does not keep Wine
 // from starting its debugger, which holds the crashed process open; the filter does.
 #include <windows.h>
 

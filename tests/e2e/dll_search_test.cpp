@@ -1,6 +1,6 @@
 // DLLs planted beside the programs, under the names of system DLLs that are no KnownDLLs, with
 // Wine told to prefer them as Windows would (native before builtin): a whole run loads none.
-// Tested on Wine 8: a WINEDLLOVERRIDES that a Wine process puts into its child's environment is
+// Under Wine 8, a WINEDLLOVERRIDES that a Wine process puts into its child's environment is
 // not honoured by the child; Wine's per-program overrides in the registry are.
 #include <windows.h>
 #include <gtest/gtest.h>

@@ -109,7 +109,7 @@ TEST(FaultDrills, BrokenHelperNeverHangsTheRun) {
 }
 
 // Two clicks on "Abbrechen" in quick succession, with the real mouse: one question, and the run
-// goes on after No as before; then Yes ends it. Tested on Wine 8: two posted BM_CLICKs ask twice,
+// goes on after No as before; then Yes ends it. Under Wine 8, two posted BM_CLICKs ask twice,
 // because the second reaches the button inside the question's modal loop; mouse clicks do not
 // reach the dialog while the question has it disabled.
 TEST(FaultDrills, TwoQuickClicksOnCancelAskOnce) {

@@ -4,6 +4,8 @@
 
 #include <map>
 
+#include "driver/driver.h"  // NowMs
+
 namespace {
 
 const BYTE int3 = 0xCC;
@@ -13,13 +15,6 @@ struct Breakpoint {
   std::string name;  // empty: the entry point, taken out once reached
   BYTE original;
 };
-
-double MsSince(LARGE_INTEGER start) {
-  LARGE_INTEGER now, frequency;
-  QueryPerformanceCounter(&now);
-  QueryPerformanceFrequency(&frequency);
-  return double(now.QuadPart - start.QuadPart) * 1000.0 / double(frequency.QuadPart);
-}
 
 template <typename T>
 bool Read(HANDLE process, DWORD address, T* value) {
@@ -48,7 +43,7 @@ bool WriteByte(HANDLE process, DWORD address, BYTE value) {
 
 class Watch {
  public:
-  Watch(HANDLE process, LARGE_INTEGER start) : process_(process), start_(start) {}
+  Watch(HANDLE process, double start) : process_(process), start_(start) {}
 
   // Returns the continue status for the event; sets done_ when the program has ended.
   DWORD Handle(const DEBUG_EVENT& event) {
@@ -167,7 +162,7 @@ class Watch {
   }
 
   void Record(const std::string& name, const DWORD stack[4]) {
-    WatchedCall call = {name, {stack[1], stack[2], stack[3]}, MsSince(start_), 0};
+    WatchedCall call = {name, {stack[1], stack[2], stack[3]}, NowMs() - start_, 0};
     PROCESS_MEMORY_COUNTERS counters = {};
     counters.cb = sizeof(counters);
     if (GetProcessMemoryInfo(process_, &counters, sizeof(counters)))
@@ -176,7 +171,7 @@ class Watch {
   }
 
   HANDLE process_;
-  LARGE_INTEGER start_;
+  double start_;
   DWORD base_ = 0, end_ = 0;
   IMAGE_DATA_DIRECTORY imports_ = {};
   std::map<DWORD, Breakpoint> breakpoints_;
@@ -192,8 +187,7 @@ WatchedRun WatchCalls(const std::string& path, const std::string& commandLine,
   STARTUPINFOA startup = {};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION process = {};
-  LARGE_INTEGER start;
-  QueryPerformanceCounter(&start);
+  double start = NowMs();
   if (!CreateProcessA(path.c_str(), &line[0], nullptr, nullptr, FALSE,
                       DEBUG_ONLY_THIS_PROCESS | CREATE_SUSPENDED, nullptr, nullptr, &startup,
                       &process)) {
@@ -207,7 +201,7 @@ WatchedRun WatchCalls(const std::string& path, const std::string& commandLine,
   while (!watch.done) {
     DEBUG_EVENT event;
     if (!WaitForDebugEvent(&event, 1000)) {
-      if (MsSince(start) < limitMs) continue;
+      if (NowMs() - start < limitMs) continue;
       watch.run.fault = "still runs after " + std::to_string(limitMs) + " ms";
       TerminateProcess(process.hProcess, 0xFFFFFFFF);
       continue;  // its exit comes as an event too

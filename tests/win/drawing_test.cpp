@@ -3,6 +3,7 @@
 
 #include "frontend/dim.h"
 #include "frontend/ordalix.h"
+#include "toolkit/gdi.h"
 #include "toolkit/internal.h"
 #include "toolkit/toolkit.h"
 
@@ -162,4 +163,66 @@ TEST(CaptureScreen, MakesImageOneOfThePrimaryScreen) {
   ASSERT_TRUE(GetObjectA(TkImageHandle(BackdropImage), sizeof(bitmap), &bitmap));
   EXPECT_EQ(bitmap.bmBitsPixel, 24);
   TkFreeImage(BackdropImage);
+}
+
+// The screen's top-left corner shows a small image of known colours in a window of our own; the
+// copy must give them back pixel for pixel, the right way up.
+TEST(CaptureScreen, TkCopyScreenCopiesTheTopLeftCornerPixelForPixel) {
+  const int sourceImage = 10, window = 2, width = 5, height = 3;
+  ASSERT_TRUE(TkCreateImage(sourceImage, width, height));
+  ASSERT_TRUE(TkStartDrawing(sourceImage));
+  for (int y = 0; y < height; y++)
+    for (int x = 0; x < width; x++) TkWritePixel(x, y, ColourOf(x, y));
+  TkStopDrawing();
+  ASSERT_TRUE(TkOpenWindow(window, 0, 0, 2 * width, 2 * height, "", TkWindowBorderless, 0));
+  TkSetAlwaysOnTop(window, true);
+  TkImageGadget(1, 0, 0, 0, 0, TkImageHandle(sourceImage));
+  ASSERT_TRUE(TkCreateImage(testImage, width, height));
+
+  // The window reaches the screen when the X server has mapped and painted it.
+  bool same = false;
+  for (int attempt = 0; attempt < 500 && !same; attempt++) {
+    TkWaitEvent(10);
+    UpdateWindow(TkWindowHandle(window));
+    ASSERT_TRUE(TkCopyScreen(testImage));
+    ASSERT_TRUE(TkStartDrawing(testImage));
+    same = true;
+    for (int y = 0; y < height; y++)
+      for (int x = 0; x < width; x++) same = same && TkReadPixel(x, y) == ColourOf(x, y);
+    TkStopDrawing();
+  }
+  EXPECT_TRUE(same) << "the copy never showed the window in the corner";
+  // The copy gave the bitmap back: another device context can take it.
+  TkMemoryDc dc(0);
+  EXPECT_TRUE(SelectObject(dc, TkImageHandle(testImage)));
+
+  TkCloseWindow(window);
+  TkFreeImage(sourceImage);
+  TkFreeImage(testImage);
+  EXPECT_FALSE(TkCopyScreen(testImage)) << "no image to copy into";
+  EXPECT_FALSE(TkCopyScreen(-1));
+}
+
+// Each holder gives back what it took, and only that, when it goes out of scope.
+TEST(TkGdiHolders, GiveBackWhatTheyTook) {
+  ASSERT_TRUE(TkCreateImage(testImage, 2, 2));
+  HBITMAP bitmap = TkImageHandle(testImage);
+  HDC held;
+  {
+    TkMemoryDc memory(0);
+    held = memory;
+    ASSERT_EQ(GetObjectType(held), DWORD(OBJ_MEMDC));
+    HGDIOBJ stock = GetCurrentObject(memory, OBJ_BITMAP);
+    {
+      TkSelection selected(memory, bitmap);
+      EXPECT_EQ(GetCurrentObject(memory, OBJ_BITMAP), bitmap);
+    }
+    EXPECT_EQ(GetCurrentObject(memory, OBJ_BITMAP), stock);
+    {
+      TkSelection nothing(0, bitmap);  // no device context: nothing is selected or put back
+    }
+    EXPECT_EQ(GetCurrentObject(memory, OBJ_BITMAP), stock);
+  }
+  EXPECT_EQ(GetObjectType(held), 0u) << "the memory device context was not deleted";
+  TkFreeImage(testImage);
 }

@@ -175,7 +175,7 @@ TEST_F(Images, FreeingEmptyNumbersIsHarmlessAndShutDownFreesEverything) {
   TkFreeImage(1000);
   ExpectEmptyNumber(7);
 
-  // Tested on Wine 8: GetGuiResources gives 0 there, so the object types carry the check.
+  // Under Wine 8 GetGuiResources gives 0, so the object types carry the check.
   DWORD gdiObjectsBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
   std::vector<HBITMAP> bitmaps = {
       TkCreateImage(1, 640, 480), TkLoadImage(2, In("basn6a08.png").c_str()),

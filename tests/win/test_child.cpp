@@ -1,7 +1,8 @@
 // A child program for the Wine tests. `sleeper.exe 250` sleeps 250 ms; `sleeper.exe window`
 // shows a window in the foreground for up to 10 s; as `Vesk.exe /128` it sleeps
 // ORDALIX_CHILD_SLEEP_MS (default 0). With ORDALIX_CHILD_RECORD set, it first writes its
-// command line, a newline and its current directory into that file. Ends with exit code 0.
+// command line, a newline and its current directory into that file; with ORDALIX_CHILD_RECORD_WIDE
+// set, its command line as the system gave it, in UTF-16. Ends with exit code 0.
 #include <windows.h>
 #include <stdlib.h>
 
@@ -30,9 +31,19 @@ static void Record(const char* file) {
   CloseHandle(out);
 }
 
+static void RecordWide(const char* file) {
+  HANDLE out = CreateFileA(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (out == INVALID_HANDLE_VALUE) return;
+  DWORD written;
+  const wchar_t* line = GetCommandLineW();
+  WriteFile(out, line, lstrlenW(line) * sizeof(wchar_t), &written, nullptr);
+  CloseHandle(out);
+}
+
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   char value[MAX_PATH * 4];
   if (GetEnvironmentVariableA("ORDALIX_CHILD_RECORD", value, sizeof(value))) Record(value);
+  if (GetEnvironmentVariableA("ORDALIX_CHILD_RECORD_WIDE", value, sizeof(value))) RecordWide(value);
   const char* parameter = FirstParameter(GetCommandLineA());
   unsigned sleepMs = 0;
   if (lstrcmpA(parameter, "window") == 0) {

@@ -2,6 +2,7 @@
 #include "toolkit/toolkit.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <string>
 #include <vector>
@@ -81,6 +82,37 @@ TEST(TkPrograms, RunTestAndKill) {
   EXPECT_EQ(TkRunProgram(TkPathNextToProgram("no_such_program.exe").c_str(), "\"x.exe\" /128"),
             nullptr);
   EXPECT_EQ(TkRunProgram(L"", "\"x.exe\" /128"), nullptr);
+}
+
+// The command line is Windows-1252 like every text the toolkit is given, and reaches the program
+// as the same characters whatever the ANSI code page (Conditions.CodePage1251Toolkit runs this
+// under 1251, where "\xE4" read in the code page would be a Cyrillic letter).
+TEST(TkPrograms, CommandLineReachesTheProgramAsTheSame1252Characters) {
+  if (const char* acp = getenv("ORDALIX_EXPECT_ACP")) {
+    ASSERT_EQ(GetACP(), UINT(atoi(acp))) << "the session's ANSI code page";
+  }
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  std::wstring record = std::wstring(temp) + L"tk_run_program_line";
+  DeleteFileW(record.c_str());
+  SetEnvironmentVariableW(L"ORDALIX_CHILD_RECORD_WIDE", record.c_str());
+  HANDLE process = TkRunProgram(TkPathNextToProgram("sleeper.exe").c_str(),
+                                "\"sleeper.exe\" 0 \xE4\xF6\xFC\xDF \x80\x84\x9F");
+  SetEnvironmentVariableW(L"ORDALIX_CHILD_RECORD_WIDE", nullptr);
+  ASSERT_TRUE(process);
+  EXPECT_EQ(ExitCodeOf(process, 10000), 0u);
+  CloseHandle(process);
+
+  std::wstring line(256, L'\0');
+  DWORD read = 0;
+  HANDLE file = CreateFileW(record.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  ReadFile(file, &line[0], DWORD(line.size() * sizeof(wchar_t)), &read, nullptr);
+  CloseHandle(file);
+  DeleteFileW(record.c_str());
+  line.resize(read / sizeof(wchar_t));
+  EXPECT_TRUE(line == L"\"sleeper.exe\" 0 \u00E4\u00F6\u00FC\u00DF \u20AC\u201E\u0178")
+      << "the program got another command line";
 }
 
 HANDLE threadRelease;

@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, Vesk, testing::ValuesIn(veskCases),
                            return std::string(info.param.name);
                          });
 
-// Tested on Wine 8: address space reserved in the suspended child makes its HeapAlloc fail.
+// Under Wine 8, address space reserved in the suspended child makes its HeapAlloc fail.
 // Vesk must then touch nothing and end at once, by itself (a fault would end it with 0xC0000005).
 TEST(Vesk, EndsAtOnceWhenTheBlockCannotBeClaimed) {
   for (const char* line : {"\"Vesk.exe\" /128", "\"Vesk.exe\" /512"}) {

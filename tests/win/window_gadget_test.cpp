@@ -59,7 +59,7 @@ void ExpectColourNear(COLORREF actual, int r, int g, int b, const char* what) {
   EXPECT_NEAR(GetBValue(actual), b, 2) << what;
 }
 
-// In the order the progress dialog uses them. Tested on Wine 8: HWND_TOPMOST for a window that
+// In the order the progress dialog uses them. Under Wine 8, HWND_TOPMOST for a window that
 // already owns a shown pop-up leaves WS_EX_TOPMOST unset, so the backdrop goes on top first.
 TEST_F(WindowGadget, BackdropCoversScreenAndDialogIsCentredOnIt) {
   HWND backdrop = OpenBackdrop();
@@ -205,7 +205,7 @@ TEST_F(WindowGadget, WaitReturnsQueuedEventsFirstThenOneMessagePerCall) {
   EXPECT_EQ(TkWaitEvent(10), TkCloseEvent);
   EXPECT_TRUE(IsWindow(dialog));  // a close event destroys nothing
   EXPECT_TRUE(IsWindow(backdrop));
-  // Tested on Wine 10: after the click a mouse move for the window under the pointer is queued as
+  // Under Wine 10, after the click a mouse move for the window under the pointer is queued as
   // input, which comes after posted messages (Wine 8 queued none). Each is one message, one call.
   MSG input;
   for (int i = 0; i < 10 && PeekMessageA(&input, 0, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE); i++)

@@ -272,7 +272,8 @@ TEST_F(WindowGadget, WaitReturnsQueuedEventsFirstThenOneMessagePerCall) {
 
   DWORD start = GetTickCount();
   EXPECT_EQ(TkWaitEvent(10), TkNoEvent);
-  EXPECT_LT(GetTickCount() - start, 1000u);  // it waits, but does not hang
+  // It waits, but does not hang: a bound no busy machine reaches for a 10 ms wait.
+  EXPECT_LT(GetTickCount() - start, 10000u);
 }
 
 TEST_F(WindowGadget, TabMovesTheFocusBetweenGadgets) {

@@ -52,7 +52,7 @@ void OpenProgressDialog() {
   // 500 x 400 or more every figure is the one written here. The backdrop is not scaled: it is
   // the screen's own pixels.
   DisplayRoom room = QueryDisplay();
-  TkSetLayoutDpi(DialogDpi(room.dpi, room.width, room.height));
+  TkSetLayoutDpi(DialogDpi(room.dpi, room.screen, room.workArea));
   if (TkOpenWindow(ProgressWindow, 0, 0, TkScaled(500), TkScaled(400), title.c_str(),
                    TkWindowBorderless | TkWindowCentredOnParent, TkWindowHandle(BackdropWindow))) {
     for (int gadget = 2; gadget < 2 + bannerCount; gadget++) {  // in number order

@@ -34,6 +34,12 @@ inline double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+inline double Mean(const std::vector<double>& values) {
+  double sum = 0;
+  for (double v : values) sum += v;
+  return values.empty() ? 0 : sum / double(values.size());
+}
+
 inline double Max(const std::vector<double>& values) {
   return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
 }

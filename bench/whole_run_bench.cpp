@@ -9,7 +9,7 @@
 //   Yes        the Yes click to the dialog over the backdrop on the screen, beside a bare program
 //              that copies the screen and shows one window (alone with "yes", for a second screen
 //              size in a session of its own).
-//   whole_run_bench.exe [RUNS [yes]]
+//   whole_run_bench.exe [RUNS [yes | start]]   (start: the start-up figures only)
 #include <windows.h>
 #include <psapi.h>
 #include <winternl.h>
@@ -76,17 +76,27 @@ void WaitForEnd(AppProcess& app) {
 }
 
 struct StartUp {
-  double ms, peakMB;
+  double ms, peakMB, modules, cpuMs;
 };
 
-// Process start to a message box on the screen, and the peak working set then; the box is then
-// answered No.
+// How many modules (the program and its DLLs) a process has loaded.
+double ModuleCount(HANDLE process) {
+  HMODULE modules[256];
+  DWORD bytes = 0;
+  if (!EnumProcessModules(process, modules, sizeof(modules), &bytes)) return -1;
+  return double(bytes / sizeof(HMODULE));
+}
+
+// Process start to a message box on the screen, the peak working set and the modules loaded then;
+// the box is then answered No.
 StartUp StartUpRun(const std::wstring& exe) {
   double started = NowMs();
   AppProcess app = StartApp(exe);
   if (!app) Fail("cannot start " + Narrow(exe));
   HWND box = BoxOf(app.pid);
-  StartUp result = {NowMs() - started, PeakWorkingSetMB(app.process)};
+  double shown = NowMs() - started;
+  StartUp result = {shown, PeakWorkingSetMB(app.process), ModuleCount(app.process),
+                    ProcessorMs(app.pid)};
   Press(box, IDNO);
   WaitForEnd(app);
   return result;
@@ -272,30 +282,48 @@ int main(int argc, char** argv) {
     std::wstring exe;
   } programs[] = {{"Ordalix.exe", ordalix},
                   {"bare box", BuildTreePath(ORDALIX_BARE_BOX)},
-                  {"bare box, Ordalix's manifest", BuildTreePath(ORDALIX_BARE_BOX_V6)}};
-  std::vector<double> startMs[3], startPeak[3];
+                  {"bare box, Ordalix's manifest", BuildTreePath(ORDALIX_BARE_BOX_V6)},
+                  {"  and Ordalix's caption, text", BuildTreePath(ORDALIX_BARE_BOX_TEXTS)}};
+  const int count = sizeof(programs) / sizeof(programs[0]);
+  std::vector<double> startMs[count], startPeak[count], startModules[count], roundRatio[count],
+      startCpu[count];
   for (const auto& program : programs)
-    StartUpRun(program.exe);        // the first start pays for the disk cache
-  for (int i = 0; i < runs; i++) {  // interleaved, so that drift hits all alike
-    for (int p = 0; p < 3; p++) {
+    StartUpRun(program.exe);  // the first start pays for the disk cache
+  // In rounds of one start each, every other round in the opposite order, so that drift in the
+  // machine's load and whatever one start leaves to the next hit all alike; each round gives its
+  // own ratios too, whose median a burst of load in a few rounds does not move.
+  for (int i = 0; i < runs; i++) {
+    double ms[count];
+    for (int k = 0; k < count; k++) {
+      int p = i % 2 ? count - 1 - k : k;
       StartUp s = StartUpRun(programs[p].exe);
+      ms[p] = s.ms;
       startMs[p].push_back(s.ms);
       startPeak[p].push_back(s.peakMB);
+      startModules[p].push_back(s.modules);
+      startCpu[p].push_back(s.cpuMs);
     }
+    for (int p = 1; p < count; p++) roundRatio[p].push_back(ms[0] / ms[p]);
   }
-  printf("start-up to the confirmation box, medians:\n");
-  printf("  %-30s %8s   %10s   %11s\n", "", "ms", "Ordalix/it", "peak memory");
-  for (int p = 0; p < 3; p++) {
+  printf("start-up to the confirmation box, medians of %d rounds:\n", runs);
+  printf("  %-30s %8s   %10s   %10s   %11s   %7s   %9s\n", "", "ms", "Ordalix/it", "per round",
+         "peak memory", "modules", "processor");
+  for (int p = 0; p < count; p++) {
     printf("  %-30s %8.1f", programs[p].name, Median(startMs[p]));
     if (p == 0)
-      printf("   %10s", "");
+      printf("   %10s   %10s", "", "");
     else
-      printf("   %10.2f", Median(startMs[0]) / Median(startMs[p]));
-    printf("   %8.1f MB\n", Median(startPeak[p]));
+      printf("   %10.2f   %10.2f", Median(startMs[0]) / Median(startMs[p]), Median(roundRatio[p]));
+    printf("   %8.1f MB   %7.0f   %6.1f ms\n", Median(startPeak[p]), Median(startModules[p]),
+           Mean(startCpu[p]));
   }
   printf(
-      "  (target: Ordalix.exe at most 1.2 times the bare box; at most 1.03 times the bare box\n"
+      "  (Ordalix/it: ratio of the medians; per round: median of the ratios within a round;\n"
+      "   modules: the program and the DLLs loaded when its box is up; processor: its mean\n"
+      "   processor time by then, which the system counts in steps of 10 ms under Wine.\n"
+      "   Target: Ordalix.exe at most 1.2 times the bare box; at most 1.03 times the bare box\n"
       "   with Ordalix's manifest)\n\n");
+  if (argc > 2 && std::string(argv[2]) == "start") return 0;
 
   // Ordalix's own steps before the question, in a copy built like it in a staged folder.
   std::wstring phaseFolder = StageFolder(L"bench_phases", false);

@@ -336,6 +336,25 @@ int KillProcessesNamed(const wchar_t* exeName) {
   return (int)ids.size();
 }
 
+int HoldProcess(HANDLE process, bool hold) {
+  DWORD pid = GetProcessId(process);
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (!pid || snapshot == INVALID_HANDLE_VALUE) return 0;
+  int reached = 0;
+  THREADENTRY32 entry = {};
+  entry.dwSize = sizeof(entry);
+  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+    if (entry.th32OwnerProcessID != pid) continue;
+    HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, entry.th32ThreadID);
+    if (!thread) continue;
+    DWORD count = hold ? SuspendThread(thread) : ResumeThread(thread);
+    reached += count != (DWORD)-1;
+    CloseHandle(thread);
+  }
+  CloseHandle(snapshot);
+  return reached;
+}
+
 // Windows ----------------------------------------------------------------------------------------
 
 namespace {

@@ -90,6 +90,9 @@ std::vector<DWORD> ProcessIdsNamed(const wchar_t* exeName);
 HANDLE OpenForExitCode(DWORD pid);  // PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE; 0 if gone
 // Terminates those processes (left-overs of a failed test); returns how many.
 int KillProcessesNamed(const wchar_t* exeName);
+// Suspends (hold) or resumes every thread of a process; returns how many threads it reached. A
+// helper held so stays alive however slowly the machine runs, until it is let go.
+int HoldProcess(HANDLE process, bool hold);
 
 // Windows ----------------------------------------------------------------------------------------
 // Visible top-level windows of the process, in z-order.

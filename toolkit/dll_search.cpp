@@ -16,7 +16,7 @@ Function KernelCall(const char* name) {
 }
 
 // Windows' own DLLs load these by name once windows are drawn. Loaded now from the system folder
-// and kept, a later load by name finds them loaded, also where the search above does not hold:
+// and kept, a later load by name finds them loaded, also where the search limit does not hold:
 // Windows 7 without KB2533623, and delay-loads inside Wine 8's own DLLs (its uxtheme delay-loads
 // msimg32, its comctl32 uxtheme: both were taken from the program's folder).
 const wchar_t* const loadedByNameLater[] = {L"uxtheme.dll", L"dwmapi.dll", L"msimg32.dll"};
@@ -38,17 +38,17 @@ FARPROC TkSystemDllProc(const wchar_t* dll, const char* name) {
   return module ? GetProcAddress(module, name) : 0;
 }
 
-void TkLoadDllsFromSystemOnly() {
+void TkLimitDllSearch(TkSetDefaultDllDirectoriesCall setDefaultDirectories,
+                      TkSetDllDirectoryCall setDirectory) {
   // Windows 8 and later, and Windows 7 with KB2533623.
-  typedef BOOL(WINAPI * SetDefaultDirectories)(DWORD);
-  SetDefaultDirectories setDefaultDirectories =
-      KernelCall<SetDefaultDirectories>("SetDefaultDllDirectories");
-  if (!setDefaultDirectories || !setDefaultDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32)) {
-    // Windows 7 without that update: the program's folder cannot be taken out of the search
-    // there; an empty DLL directory at least takes out the current directory.
-    typedef BOOL(WINAPI * SetDirectory)(LPCWSTR);
-    SetDirectory setDirectory = KernelCall<SetDirectory>("SetDllDirectoryW");
-    if (setDirectory) setDirectory(L"");
-  }
+  if (setDefaultDirectories && setDefaultDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32)) return;
+  // Windows 7 without that update: the program's folder cannot be taken out of the search there;
+  // an empty DLL directory at least takes out the current directory.
+  if (setDirectory) setDirectory(L"");
+}
+
+void TkLoadDllsFromSystemOnly() {
+  TkLimitDllSearch(KernelCall<TkSetDefaultDllDirectoriesCall>("SetDefaultDllDirectories"),
+                   KernelCall<TkSetDllDirectoryCall>("SetDllDirectoryW"));
   for (const wchar_t* name : loadedByNameLater) LoadFromSystemFolder(name);
 }

@@ -35,6 +35,11 @@ void TkShutDown();  // closes windows and their gadgets, frees images, closes th
 // DLLs loaded by name from now on (by the program or by Windows' own DLLs) come from the system
 // folder only. Before any window exists; TkSetUp does it.
 void TkLoadDllsFromSystemOnly();
+// Its search limit alone, through the calls given (null where the system lacks one):
+// SetDefaultDllDirectories, and SetDllDirectoryW where that is missing or refuses.
+typedef BOOL(WINAPI* TkSetDefaultDllDirectoriesCall)(DWORD);
+typedef BOOL(WINAPI* TkSetDllDirectoryCall)(LPCWSTR);
+void TkLimitDllSearch(TkSetDefaultDllDirectoriesCall, TkSetDllDirectoryCall);
 
 // Files ----------------------------------------------------------------------------------------
 // Relative names ("Tool.exe", "Pictures\\Logo.png") are resolved against the folder that holds

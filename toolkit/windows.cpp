@@ -77,7 +77,9 @@ HWND TkOpenWindow(int number, int x, int y, int clientWidth, int clientHeight, c
   if (!IsWindowNumber(number) || !RegisterWindowClass()) return 0;
   if (windows[number]) DestroyWindow(windows[number]);
 
-  DWORD style = (flags & TkWindowBorderless) ? WS_POPUP : WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
+  // Gadgets paint every pixel of their own, so the window's background is never drawn under them.
+  DWORD style = WS_CLIPCHILDREN |
+                ((flags & TkWindowBorderless) ? WS_POPUP : WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU);
   if (flags & TkWindowMaximized) style |= WS_MAXIMIZE;
   SIZE size = WindowSizeFor(style, 0, clientWidth, clientHeight);
   // A window that is not maximized never covers the whole primary screen: it stays one pixel
@@ -101,7 +103,12 @@ HWND TkOpenWindow(int number, int x, int y, int clientWidth, int clientHeight, c
   if (!hwnd) return 0;
   windows[number] = hwnd;
   currentWindow = hwnd;
-  ShowWindow(hwnd, (flags & TkWindowMaximized) ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+  // Shown with its erase left to the first paint: by then the caller has placed its gadgets, and a
+  // window that one full-size gadget covers, as a backdrop is, erases nothing at all. Erased at
+  // once, as ShowWindow does, a full-screen window was filled and sent to the screen whole before
+  // its picture came. WS_MAXIMIZE has already given a maximized window its size.
+  SetWindowPos(hwnd, 0, 0, 0, 0, 0,
+               SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_DEFERERASE);
   return hwnd;
 }
 

@@ -75,8 +75,11 @@ void AnswerNo(AppProcess& app, HWND box) {
   DWORD start = GetTickCount();
   while (WaitForSingleObject(app.process, 5) == WAIT_TIMEOUT &&
          GetTickCount() - start < timeoutMs) {
-    for (HWND window : TopLevelWindows(app.pid))
-      EXPECT_EQ(ClassOf(window), "#32770") << "a window opened: " << TextOf(window);
+    for (HWND window : TopLevelWindows(app.pid)) {
+      std::string windowClass = ClassOf(window);
+      if (windowClass.empty() && !IsWindow(window)) continue;  // gone since it was listed
+      EXPECT_EQ(windowClass, "#32770") << "a window opened: " << TextOf(window);
+    }
   }
   EXPECT_EQ(WaitForExit(app, timeoutMs), 0u);
   EXPECT_TRUE(ProcessIdsNamed(L"Vesk.exe").empty());
@@ -184,10 +187,7 @@ TEST(Confirmation, EscAndCloseLeaveTheQuestionOpen) {
   };
   const Case cases[] = {
       {"Esc", [](HWND b) { PressKeys(b, {VK_ESCAPE}); }},
-      {"Alt+F4",
-       [](HWND b) {
-         PressKeys(b, {VK_MENU, VK_F4});
-       }},
+      {"Alt+F4", [](HWND b) { PressKeys(b, {VK_MENU, VK_F4}); }},
       {"WM_CLOSE", [](HWND b) { PostMessageA(b, WM_CLOSE, 0, 0); }},
       {"SC_CLOSE", [](HWND b) { PostMessageA(b, WM_SYSCOMMAND, SC_CLOSE, 0); }},
       {"IDCANCEL", [](HWND b) { PostCommand(b, IDCANCEL); }},

@@ -175,9 +175,13 @@ TEST(ProgressDialog, CloseEventEndsTheProgramAtOnceWhileHelpersRunOn) {
     SCOPED_TRACE("WM_CLOSE to window " + std::to_string(window));
     CleaningRun run;
     ASSERT_TRUE(StartStandInRun(run, L"dialog_close", 3000));
+    // Held, the helpers cannot end before the program, however late it ends: a program that
+    // waited for them would not end at all, one that ended them leaves them killed.
+    for (HANDLE helper : run.helpers) EXPECT_GT(HoldProcess(helper, true), 0);
     PostMessageW(window ? run.dialog : run.backdrop, WM_CLOSE, 0, 0);
-    EXPECT_EQ(WaitForExit(run.app, 1000), 0u);
+    EXPECT_EQ(WaitForExit(run.app, timeoutMs), 0u);
     for (HANDLE helper : run.helpers) EXPECT_EQ(ExitCodeOf(helper, 0), STILL_ACTIVE);
+    for (HANDLE helper : run.helpers) HoldProcess(helper, false);
     for (HANDLE helper : run.helpers)
       EXPECT_EQ(ExitCodeOf(helper, timeoutMs), 0u);  // by themselves
   }

@@ -151,20 +151,23 @@ TEST(FaultDrills, TwoQuickClicksOnCancelAskOnce) {
 }
 
 // Another program closes the dialog while the real Vesk.exe "/128" runs: the program ends at
-// once, and the helper ends by itself soon after.
+// once, without waiting for the helper, and the helper ends by itself.
 TEST(FaultDrills, CloseEventFromAnotherProgramLeavesTheHelperToItsEnd) {
   CleaningRun run;
   ASSERT_TRUE(StartRun(run, StageFolder(L"drill_close", true),
                        {{"ORDALIX_TEST_TOTAL_PHYS", "134217728"}}, timeoutMs));
   ASSERT_TRUE(WaitForRunWindows(run, timeoutMs) && WaitForHelpers(run, 1, timeoutMs));
+  // Held, the helper cannot end before the program, however late the program ends: one that
+  // waited for it would not end at all, one that ended it leaves it killed.
+  EXPECT_GT(HoldProcess(run.helpers[0], true), 0);
   DWORD closed = GetTickCount();
   PostMessageW(run.dialog, WM_CLOSE, 0, 0);
-  EXPECT_EQ(WaitForExit(run.app, 1000), 0u);
+  EXPECT_EQ(WaitForExit(run.app, timeoutMs), 0u);
   DWORD programEnded = GetTickCount();
   EXPECT_EQ(ExitCodeOf(run.helpers[0], 0), STILL_ACTIVE) << "the helper was ended with the program";
-  EXPECT_EQ(ExitCodeOf(run.helpers[0], 2500), 0u) << "the helper did not end by itself";
-  printf("close event: program ended after %lu ms, the helper after %lu ms\n",
-         programEnded - closed, GetTickCount() - closed);
+  HoldProcess(run.helpers[0], false);
+  EXPECT_EQ(ExitCodeOf(run.helpers[0], timeoutMs), 0u) << "the helper did not end by itself";
+  printf("close event: program ended after %lu ms\n", programEnded - closed);
   ExpectNothingOfOursRuns();
 }
 
@@ -403,8 +406,11 @@ TEST(FaultDrills, CloseEventInTheStartPhaseLeavesEveryHelperToItsEnd) {
     Sleep(offsetMs);
     double closed = NowMs(), ended = 0;
     PostMessageW(run.dialog, WM_CLOSE, 0, 0);
-    // Each helper is opened while it runs, until the program and every helper have gone.
+    // Each helper is opened while it runs, until the program and every helper have gone. A
+    // helper just made is listed only once its image is known, maybe after the program's end:
+    // the watch goes on until it has seen as many helpers as the report names starts.
     std::vector<DWORD> seen;
+    size_t starts = 0;
     while (NowMs() - closed < timeoutMs) {
       std::vector<DWORD> running = ProcessIdsNamed(L"Vesk.exe");
       for (DWORD pid : running) {
@@ -413,13 +419,13 @@ TEST(FaultDrills, CloseEventInTheStartPhaseLeavesEveryHelperToItsEnd) {
         run.helpers.push_back(OpenForExitCode(pid));
       }
       if (!ended && WaitForSingleObject(run.app.process, 0) == WAIT_OBJECT_0) ended = NowMs();
-      if (ended && running.empty()) break;
+      if (ended) starts = PointsNamed(ReadReport(report), "start").size();
+      if (ended && running.empty() && seen.size() >= starts) break;
       Sleep(2);
     }
     ASSERT_TRUE(ended) << "the program did not end";
     EXPECT_EQ(WaitForExit(run.app, 0), 0u);
     longestMs = std::max(longestMs, ended - closed);
-    size_t starts = PointsNamed(ReadReport(report), "start").size();
     if (starts < 16) closesInTheStartPhase++;
     EXPECT_EQ(run.helpers.size(), starts) << "each start begun made one helper";
     for (HANDLE helper : run.helpers) EXPECT_EQ(ExitCodeOf(helper, 0), 0u) << "not by itself";

@@ -324,11 +324,7 @@ TEST(PngDecode, EachDamageHasItsOutcome) {
       {"dubious iCCP profile", insertBefore("PLTE", "iCCP", iccp), loads},
       {"iCCP whose profile does not inflate", insertBefore("PLTE", "iCCP", iccpNotDeflate), loads},
       {"a second gAMA", insertBefore("PLTE", "gAMA", {0, 1, 0x86, 0xA0}), loads},
-      {"bytes after IEND",
-       [](Bytes* png) {
-         png->insert(png->end(), {1, 2, 3, 4});
-       },
-       loads},
+      {"bytes after IEND", [](Bytes* png) { png->insert(png->end(), {1, 2, 3, 4}); }, loads},
       {"unknown critical chunk", insertBefore("IDAT", "PRVT", {1, 2, 3}), fails},
       {"bad PLTE CRC", [](Bytes* png) { (*png)[FindChunk(*png, "PLTE").End() - 1] ^= 1; }, fails},
       // The end chunk carries no data: libpng 1.6.48 checks its CRC as an ancillary chunk's,

@@ -1,27 +1,22 @@
-// Starts the real Vesk.exe with exact command lines and watches it from outside: how much memory
-// it touched (the peak working set, which Wine takes from VmHWM), how long it held the block, and
-// its exit code.
+// Starts the real Vesk.exe with exact command lines, as its debugger: it is stopped at each call
+// it makes, so what it claims, writes and holds is read while it stands still (tests/win/
+// call_watch.h), never sampled from outside while it runs.
 #include <windows.h>
 #include <gtest/gtest.h>
-#include <psapi.h>
 
 #include <set>
 #include <string>
+#include <vector>
 
-#include "driver/driver.h"  // BuildTreePath, NowMs
+#include "driver/driver.h"  // BuildTreePath
+#include "tests/win/call_watch.h"
 
 namespace {
 
 const SIZE_T MB = 1024 * 1024;
+const DWORD watchLimitMs = 60000;  // a run lasts about a second; only a hung helper reaches it
 
 std::string VeskPath() { return Narrow(BuildTreePath(ORDALIX_STAGE_DIR "/Vesk.exe")); }
-
-struct VeskRun {
-  DWORD exitCode = 1234;
-  SIZE_T peakBytes = 0;
-  double lifetimeMs = 0;  // creation to exit, as the system records them
-  double heldMs = -1;     // first to last sample with `watchBytes` or more in the working set
-};
 
 // Leaves the child no free range of 16 MB or more, so that no block can be claimed.
 void TakeAddressSpace(HANDLE process) {
@@ -30,53 +25,47 @@ void TakeAddressSpace(HANDLE process) {
     }
 }
 
-VeskRun RunVesk(const char* commandLine, SIZE_T watchBytes, bool withoutAddressSpace = false) {
-  VeskRun run;
-  std::string path = VeskPath();
-  std::string line = commandLine;  // CreateProcess wants a writable buffer
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION process = {};
-  if (!CreateProcessA(path.c_str(), &line[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
-                      nullptr, &startup, &process)) {
-    ADD_FAILURE() << "cannot start " << path << ": error " << GetLastError();
-    return run;
-  }
-  if (withoutAddressSpace) TakeAddressSpace(process.hProcess);
-  ResumeThread(process.hThread);
-  double start = NowMs();
-  double firstFull = -1, lastFull = -1;
-  for (;;) {
-    bool ended = WaitForSingleObject(process.hProcess, 5) == WAIT_OBJECT_0;
-    PROCESS_MEMORY_COUNTERS counters = {};
-    counters.cb = sizeof(counters);
-    if (GetProcessMemoryInfo(process.hProcess, &counters, sizeof(counters))) {
-      if (counters.PeakWorkingSetSize > run.peakBytes) run.peakBytes = counters.PeakWorkingSetSize;
-      if (watchBytes && counters.WorkingSetSize >= watchBytes) {
-        lastFull = NowMs() - start;
-        if (firstFull < 0) firstFull = lastFull;
-      }
-    }
-    if (ended) break;
-    if (NowMs() - start > 30000) {  // a run lasts about a second
-      ADD_FAILURE() << "Vesk.exe still runs after 30 s: " << commandLine;
-      TerminateProcess(process.hProcess, 0xFFFFFFFF);
-      WaitForSingleObject(process.hProcess, 5000);
-      break;
-    }
-  }
-  if (firstFull >= 0) run.heldMs = lastFull - firstFull;
-  FILETIME created, exited, kernel, user;
-  if (GetProcessTimes(process.hProcess, &created, &exited, &kernel, &user)) {
-    auto ticks = [](FILETIME t) {
-      return (double(t.dwHighDateTime) * 4294967296.0 + t.dwLowDateTime);
-    };
-    run.lifetimeMs = (ticks(exited) - ticks(created)) / 10000.0;
-  }
-  GetExitCodeProcess(process.hProcess, &run.exitCode);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  return run;
+std::vector<std::string> Names(const WatchedRun& run) {
+  std::vector<std::string> names;
+  for (const WatchedCall& call : run.calls) names.push_back(call.name);
+  return names;
+}
+
+const WatchedCall* Find(const WatchedRun& run, const char* name) {
+  for (const WatchedCall& call : run.calls)
+    if (call.name == name) return &call;
+  return nullptr;
+}
+
+// What Vesk does with a block: claims it, writes it, holds it, gives it back, ends.
+const std::vector<std::string> withBlock = {"HeapCreate",  "GetCommandLineA", "HeapAlloc",
+                                            "memset",      "Sleep",           "HeapFree",
+                                            "HeapDestroy", "ExitProcess"};
+const std::vector<std::string> withoutBlock = {"HeapCreate", "GetCommandLineA", "HeapDestroy",
+                                               "ExitProcess"};
+const std::vector<std::string> blockRefused = {"HeapCreate", "GetCommandLineA", "HeapAlloc",
+                                               "HeapDestroy", "ExitProcess"};
+
+// The block of `bytes`: asked for whole, every byte written (the peak working set, which Wine
+// takes from VmHWM, holds it before it is given back), held a second, given back.
+void ExpectBlockHeld(const WatchedRun& run, SIZE_T bytes) {
+  ASSERT_EQ(Names(run), withBlock);
+  const WatchedCall& alloc = *Find(run, "HeapAlloc");
+  const WatchedCall& fill = *Find(run, "memset");
+  const WatchedCall& sleep = *Find(run, "Sleep");
+  const WatchedCall& release = *Find(run, "HeapFree");
+  const WatchedCall& exit = *Find(run, "ExitProcess");
+  EXPECT_EQ(alloc.argument[2], bytes) << "claimed whole";
+  EXPECT_EQ(fill.argument[0], release.argument[2]) << "the claimed block is written";
+  EXPECT_EQ(fill.argument[2], bytes) << "every byte written";
+  EXPECT_GE(release.peakBytes, bytes) << "every page backed";
+  // A Wine process without a block peaks at about 10 MB.
+  EXPECT_LT(exit.peakBytes, bytes + 64 * MB) << "one block only";
+  EXPECT_EQ(sleep.argument[0], 1000u) << "held for a second";
+  // Both times are read while Vesk stands still, and it sleeps only after the first one: however
+  // late the watch sees the calls, this is never less than the time Vesk really slept.
+  EXPECT_GE(release.ms - sleep.ms, 950) << "held for a second";
+  EXPECT_GE(run.lifetimeMs, 1000);
 }
 
 struct VeskCase {
@@ -108,22 +97,17 @@ class Vesk : public testing::TestWithParam<VeskCase> {};
 
 TEST_P(Vesk, ClaimsWritesAndHoldsTheNamedBlockOrNothing) {
   const VeskCase& c = GetParam();
-  VeskRun run = RunVesk(c.commandLine, c.claimedMB * MB);
+  WatchedRun run = WatchCalls(VeskPath(), c.commandLine, nullptr, watchLimitMs);
+  ASSERT_EQ(run.fault, "");
+  EXPECT_TRUE(run.endedByItself);
   EXPECT_EQ(run.exitCode, 0u);
-  // A Wine process without a block peaks at about 10 MB; the block adds itself whole or not at all.
-  SIZE_T overheadLimit = 64 * MB;
   if (c.claimedMB) {
-    EXPECT_GE(run.peakBytes, c.claimedMB * MB) << "every page written";
-    EXPECT_LT(run.peakBytes, c.claimedMB * MB + overheadLimit) << "one block only";
-    EXPECT_GE(run.heldMs, 950) << "held for a second";
-    EXPECT_LT(run.heldMs, 3000);
-    EXPECT_GE(run.lifetimeMs, 1000);
+    ExpectBlockHeld(run, c.claimedMB * MB);
   } else {
-    EXPECT_LT(run.peakBytes, overheadLimit) << "nothing claimed";
-    EXPECT_LT(run.lifetimeMs, 1000) << "ends at once, without the wait";
+    EXPECT_EQ(Names(run), withoutBlock) << "nothing claimed, no wait";
+    EXPECT_LT(run.calls.back().peakBytes, 64 * MB) << "nothing claimed";
   }
-  RecordProperty("PeakMB", int(run.peakBytes / MB));
-  RecordProperty("HeldMs", int(run.heldMs));
+  if (!run.calls.empty()) RecordProperty("PeakMB", int(run.calls.back().peakBytes / MB));
   RecordProperty("LifetimeMs", int(run.lifetimeMs));
 }
 
@@ -136,10 +120,14 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, Vesk, testing::ValuesIn(veskCases),
 // Vesk must then touch nothing and end at once, by itself (a fault would end it with 0xC0000005).
 TEST(Vesk, EndsAtOnceWhenTheBlockCannotBeClaimed) {
   for (const char* line : {"\"Vesk.exe\" /128", "\"Vesk.exe\" /512"}) {
-    VeskRun run = RunVesk(line, 0, true);
+    WatchedRun run = WatchCalls(VeskPath(), line, TakeAddressSpace, watchLimitMs);
+    ASSERT_EQ(run.fault, "") << line;
+    EXPECT_TRUE(run.endedByItself) << line;
     EXPECT_EQ(run.exitCode, 0u) << line;
-    EXPECT_LT(run.peakBytes, 64 * MB) << line;
-    EXPECT_LT(run.lifetimeMs, 1000) << line;
+    EXPECT_EQ(Names(run), blockRefused) << line;
+    if (!run.calls.empty()) {
+      EXPECT_LT(run.calls.back().peakBytes, 64 * MB) << line;
+    }
   }
 }
 

@@ -181,6 +181,65 @@ TEST_F(WindowGadget, ImageGadgetTakesBitmapSizeAndBlendsAlphaOverBackground) {
   ExpectColourNear(PixelOf(plain, 1, 0), 0, 0, 255, "24-bit pixel");
 }
 
+// Every erase a window is sent, and how much of it the DC lets through.
+struct Erase {
+  HWND window;
+  bool paintsSomething;
+};
+std::vector<Erase> erases;
+
+LRESULT CALLBACK RecordErase(int code, WPARAM wParam, LPARAM lParam) {
+  const CWPSTRUCT* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+  if (code == HC_ACTION && call->message == WM_ERASEBKGND) {
+    RECT clip;
+    erases.push_back({call->hwnd, GetClipBox((HDC)call->wParam, &clip) > NULLREGION});
+  }
+  return CallNextHookEx(0, code, wParam, lParam);
+}
+
+// A backdrop that its picture covers: filling it with the background first, then sending the
+// whole screen of it to the display, was most of the time between opening it and the dialog.
+// The dialog, which its gadgets cover only in part, still has its background where they are not.
+TEST_F(WindowGadget, BackdropUnderItsPictureIsNeverErasedButTheDialogIs) {
+  erases.clear();
+  HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, RecordErase, 0, GetCurrentThreadId());
+  ASSERT_TRUE(hook);
+  HWND backdrop = OpenBackdrop();
+  int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  BITMAPINFO info = TkDibInfo(width, height, 32);
+  void* bits = 0;
+  HBITMAP picture = CreateDIBSection(0, &info, DIB_RGB_COLORS, &bits, 0, 0);
+  ASSERT_TRUE(picture);
+  bitmaps.push_back(picture);
+  memset(bits, 0x30, size_t(width) * height * 4);  // grey, alpha 0x30 is not read at 32 bits
+  HWND view = TkImageGadget(1, 0, 0, 100, 100, picture);
+  HWND dialog = OpenDialog();
+  const unsigned char red[] = {0, 0, 255};
+  HWND banner = TkImageGadget(2, 0, 0, 0, 0, Bitmap(24, red, 1));
+  COLORREF face = GetSysColor(COLOR_BTNFACE);
+  ExpectColourNear(PixelOf(banner, 0, 0), 255, 0, 0, "the dialog's gadget");
+  POINT uncovered = {250, 200};
+  ClientToScreen(dialog, &uncovered);
+  HDC screen = GetDC(0);
+  COLORREF background = GetPixel(screen, uncovered.x, uncovered.y);
+  ReleaseDC(0, screen);
+  ExpectColourNear(background, GetRValue(face), GetGValue(face), GetBValue(face),
+                   "the dialog's background");
+  UnhookWindowsHookEx(hook);
+
+  RECT r;
+  GetClientRect(view, &r);
+  EXPECT_EQ(r.right, width);
+  EXPECT_EQ(r.bottom, height);
+  int backdropErased = 0, dialogErased = 0;
+  for (const Erase& e : erases) {
+    backdropErased += e.window == backdrop && e.paintsSomething;
+    dialogErased += e.window == dialog && e.paintsSomething;
+  }
+  EXPECT_EQ(backdropErased, 0);
+  EXPECT_GE(dialogErased, 1);
+}
+
 // The next event that is not TkOtherEvent, taking at most `calls` waits of 10 ms.
 TkEvent NextEventBesidesOthers(int calls) {
   TkEvent event = TkOtherEvent;
@@ -213,7 +272,8 @@ TEST_F(WindowGadget, WaitReturnsQueuedEventsFirstThenOneMessagePerCall) {
 
   DWORD start = GetTickCount();
   EXPECT_EQ(TkWaitEvent(10), TkNoEvent);
-  EXPECT_LT(GetTickCount() - start, 1000u);  // it waits, but does not hang
+  // It waits, but does not hang: a bound no busy machine reaches for a 10 ms wait.
+  EXPECT_LT(GetTickCount() - start, 10000u);
 }
 
 TEST_F(WindowGadget, TabMovesTheFocusBetweenGadgets) {

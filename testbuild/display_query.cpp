@@ -38,8 +38,7 @@ DisplayRoom QueryDisplay() {
   int left = 0, top = 0, width, height, first = 0;
   int entries = EntryCount(workArea);
   if (entries == 4) {
-    if (!TestNumber(workArea, 0, &left, true) || !TestNumber(workArea, 1, &top, true))
-      return room;
+    if (!TestNumber(workArea, 0, &left, true) || !TestNumber(workArea, 1, &top, true)) return room;
     first = 2;
   } else if (entries != 2) {
     return room;

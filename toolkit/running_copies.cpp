@@ -87,8 +87,9 @@ bool SameFile(const wchar_t* one, const wchar_t* other) {
   BY_HANDLE_FILE_INFORMATION info[2] = {};
   const wchar_t* paths[2] = {one, other};
   for (int i = 0; i < 2; i++) {
-    ScopedHandle file(CreateFileW(paths[i], 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, 0, nullptr));
+    ScopedHandle file(CreateFileW(paths[i], 0,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr));
     if (file.Get() == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(file.Get(), &info[i]))
       return false;
   }

@@ -443,7 +443,8 @@ TEST(DisplayScaling, TheCentredDialogStaysClearOfTheTaskbar) {
   const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
   const int monitorDpi = (height - 100) * 96 / 400;
   for (RECT work : {RECT{0, 0, width, height - 100}, RECT{0, 100, width, height}}) {
-    SCOPED_TRACE("work area from " + std::to_string(work.top) + " to " + std::to_string(work.bottom));
+    SCOPED_TRACE("work area from " + std::to_string(work.top) + " to " +
+                 std::to_string(work.bottom));
     const int layoutDpi = DialogDpi(monitorDpi, Screen(), AreaOf(work));
     ASSERT_LT(layoutDpi, monitorDpi) << "the case does not reach under the taskbar";
     std::string area = std::to_string(work.left) + "," + std::to_string(work.top) + "," +

@@ -78,8 +78,9 @@ TEST(DialogDpi, TheMonitorsOwnWhereTheDialogFitsElseTheLargestThatFits) {
     for (int width = 300; width <= 2000; width += 37) {
       for (int height = 200; height <= 1500; height += 41) {
         ScreenArea screen = {0, 0, width, height};
-        for (ScreenArea work : {screen, ScreenArea{0, 0, width, height - 48},
-                                ScreenArea{0, 48, width, height}, ScreenArea{60, 0, width, height}}) {
+        for (ScreenArea work :
+             {screen, ScreenArea{0, 0, width, height - 48}, ScreenArea{0, 48, width, height},
+              ScreenArea{60, 0, width, height}}) {
           int dpi = DialogDpi(monitorDpi, screen, work);
           ASSERT_LE(dpi, monitorDpi);
           ASSERT_TRUE(dpi == 1 || Inside(dpi, screen, work))

@@ -2,14 +2,23 @@
 
 #include <stdint.h>
 
+#include "toolkit/geometry.h"
+
 namespace {
 
 const int dialogWidth = 500, dialogHeight = 400;  // at 96 DPI
 
-bool Fits(int dpi, int roomWidth, int roomHeight) {
-  return ScaledLength(dialogWidth, dpi) <= roomWidth &&
-         ScaledLength(dialogHeight, dpi) <= roomHeight;
+// The dialog is placed by CentredEdge on the screen, so its edges there are what must lie
+// inside the work area.
+bool Fits(int dpi, const ScreenArea& screen, const ScreenArea& room) {
+  int width = ScaledLength(dialogWidth, dpi), height = ScaledLength(dialogHeight, dpi);
+  int left = CentredEdge(screen.left, screen.right, width);
+  int top = CentredEdge(screen.top, screen.bottom, height);
+  return left >= room.left && left + width <= room.right && top >= room.top &&
+         top + height <= room.bottom;
 }
+
+bool Empty(const ScreenArea& area) { return area.right <= area.left || area.bottom <= area.top; }
 
 }  // namespace
 
@@ -19,9 +28,10 @@ int ScaledLength(int length, int dpi) {
   return static_cast<int>((product + half) / 96);
 }
 
-int DialogDpi(int monitorDpi, int roomWidth, int roomHeight) {
+int DialogDpi(int monitorDpi, ScreenArea screen, ScreenArea workArea) {
   int dpi = monitorDpi > 0 ? monitorDpi : 96;
-  if (roomWidth <= 0 || roomHeight <= 0) return dpi;  // unknown: nothing to fit into
-  while (dpi > 1 && !Fits(dpi, roomWidth, roomHeight)) dpi--;
+  if (Empty(workArea)) return dpi;  // unknown: nothing to fit into
+  if (Empty(screen)) screen = workArea;
+  while (dpi > 1 && !Fits(dpi, screen, workArea)) dpi--;
   return dpi;
 }

@@ -4,8 +4,15 @@
 // A length of the 96-DPI layout at `dpi`, rounded to the nearest pixel as MulDiv rounds.
 int ScaledLength(int length, int dpi);
 
-// The DPI to lay the dialog out at: the monitor's own, unless the dialog would then not fit the
-// room (the primary screen's work area); then the largest DPI below it at which it does fit, so
-// that all of the text and "Abbrechen" stay on the screen. At least 1; a room without width or
-// height is taken as unknown and changes nothing. A monitor DPI of 0 or below counts as 96.
-int DialogDpi(int monitorDpi, int roomWidth, int roomHeight);
+// A rectangle of screen coordinates, right and bottom outside it, as Windows has them.
+struct ScreenArea {
+  int left, top, right, bottom;
+};
+
+// The DPI to lay the dialog out at: the monitor's own, unless the dialog, centred on the screen
+// (the backdrop), would then reach beyond the work area (the primary screen less the taskbar);
+// then the largest DPI below it at which it lies inside, so that all of the text and "Abbrechen"
+// stay on the screen and clear of the taskbar. At least 1; a work area without width or height
+// is taken as unknown and changes nothing; a screen without either is taken to be the work area.
+// A monitor DPI of 0 or below counts as 96.
+int DialogDpi(int monitorDpi, ScreenArea screen, ScreenArea workArea);

@@ -4,6 +4,8 @@
 #include "toolkit/toolkit.h"
 
 DisplayRoom QueryDisplay() {
-  RECT area = TkPrimaryWorkArea();
-  return {TkPrimaryMonitorDpi(), area.right - area.left, area.bottom - area.top};
+  RECT screen = TkPrimaryScreen(), area = TkPrimaryWorkArea();
+  return {TkPrimaryMonitorDpi(),
+          {screen.left, screen.top, screen.right, screen.bottom},
+          {area.left, area.top, area.right, area.bottom}};
 }

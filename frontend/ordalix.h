@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frontend/cleaning_plan.h"
+#include "frontend/dialog_scale.h"
 #include "frontend/object_numbers.h"  // window, gadget and image numbers
 
 // Globals -----------------------------------------------------------------------------------------
@@ -53,10 +54,11 @@ void LetHelpersOutlive();
 bool StartedNoHelper();  // the plan had runs and not one could be started
 
 // Progress dialog and event loop. QueryDisplay is the one read of the display the dialog is
-// laid out for: the primary monitor's DPI and the size of its work area.
+// laid out for: the primary monitor's DPI, its screen, on which the dialog is centred, and its
+// work area.
 struct DisplayRoom {
   int dpi;
-  int width, height;
+  ScreenArea screen, workArea;
 };
 DisplayRoom QueryDisplay();
 [[noreturn]] void OpenProgressDialog();

@@ -49,11 +49,12 @@ void OpenProgressDialog() {
   // Without window 1 only the backdrop stays, and only a close event ends the program.
   // The dialog's layout is made for 96 DPI. On a scaled display it grows with the primary
   // monitor's DPI, in the GUI font at that DPI, and the banners are drawn stretched to fit it; on
-  // a screen too small for that it is made smaller until it fits. At 96 DPI on any screen of
-  // 500 x 400 or more every figure is the one written here. The backdrop is not scaled: it is
-  // the screen's own pixels.
+  // a screen too small for that it is made smaller until, centred on the screen, it lies inside
+  // the work area. At 96 DPI on a screen whose work area holds it every figure is the one written
+  // here, but for a dialog as large as the screen, which is one pixel narrower (TkOpenWindow). The
+  // backdrop is not scaled: it is the screen's own pixels.
   DisplayRoom room = QueryDisplay();
-  TkSetLayoutDpi(DialogDpi(room.dpi, room.width, room.height));
+  TkSetLayoutDpi(DialogDpi(room.dpi, room.screen, room.workArea));
   if (TkOpenWindow(ProgressWindow, 0, 0, TkScaled(500), TkScaled(400), title.c_str(),
                    TkWindowBorderless | TkWindowCentredOnParent, TkWindowHandle(BackdropWindow))) {
     for (int gadget = 2; gadget < 2 + bannerCount; gadget++) {  // in number order

@@ -3,7 +3,6 @@
 // anything else holds must never stop a start: it is only believed when it names a live copy.
 #include <windows.h>
 #include <sddl.h>
-#include <tlhelp32.h>
 
 #include <vector>
 
@@ -70,6 +69,11 @@ const DWORD holderWaitStepMs = 10;
 DWORD ReadHolder(HANDLE section) {
   ScopedView view(section, FILE_MAP_READ);
   if (!view.Get()) return 0;
+  // Another program's section may be reserved and never committed: reading it would fault.
+  MEMORY_BASIC_INFORMATION memory = {};
+  if (VirtualQuery(const_cast<DWORD*>(view.Get()), &memory, sizeof(memory)) != sizeof(memory) ||
+      memory.State != MEM_COMMIT)
+    return 0;
   for (int step = 0; step < holderWaitSteps; step++) {
     if (DWORD holder = *view.Get()) return holder;
     Sleep(holderWaitStepMs);
@@ -77,13 +81,21 @@ DWORD ReadHolder(HANDLE section) {
   return 0;
 }
 
-// The file name without its folder, for comparing with what a process snapshot names.
-const wchar_t* FileNamePart(const wchar_t* path) {
-  const wchar_t* name = path;
-  for (const wchar_t* at = path; *at; at++) {
-    if (*at == L'\\' || *at == L'/') name = at + 1;
+// Two names of one file (a short name, another spelling, a hard link) are the same file.
+bool SameFile(const wchar_t* one, const wchar_t* other) {
+  if (lstrcmpiW(one, other) == 0) return true;
+  BY_HANDLE_FILE_INFORMATION info[2] = {};
+  const wchar_t* paths[2] = {one, other};
+  for (int i = 0; i < 2; i++) {
+    ScopedHandle file(CreateFileW(paths[i], 0,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr));
+    if (file.Get() == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(file.Get(), &info[i]))
+      return false;
   }
-  return name;
+  return info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
+         info[0].nFileIndexHigh == info[1].nFileIndexHigh &&
+         info[0].nFileIndexLow == info[1].nFileIndexLow;
 }
 
 struct WindowSearch {
@@ -144,17 +156,15 @@ bool TkIsRunningCopy(DWORD processId) {
   std::vector<wchar_t> ownPath(32768);  // the longest path Windows has
   DWORD length = GetModuleFileNameW(nullptr, ownPath.data(), DWORD(ownPath.size()));
   if (length == 0 || length >= ownPath.size()) return false;
-  // A snapshot needs no rights on the process, so an elevated copy is seen by a plain one too.
-  ScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-  if (snapshot.Get() == INVALID_HANDLE_VALUE) return false;
-  PROCESSENTRY32W entry = {};
-  entry.dwSize = sizeof(entry);
-  for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more;
-       more = Process32NextW(snapshot.Get(), &entry)) {
-    if (entry.th32ProcessID == processId)
-      return lstrcmpiW(FileNamePart(entry.szExeFile), FileNamePart(ownPath.data())) == 0;
-  }
-  return false;
+  // Any program can be named Ordalix.exe: only our own file counts. The limited right is one that
+  // a plain process has on an elevated one of the same user, so an elevated copy is seen too; a
+  // process that will not tell its image is not taken for ours.
+  ScopedHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+  if (!process.Get()) return false;
+  std::vector<wchar_t> theirPath(32768);
+  DWORD theirLength = DWORD(theirPath.size());
+  if (!QueryFullProcessImageNameW(process.Get(), 0, theirPath.data(), &theirLength)) return false;
+  return SameFile(ownPath.data(), theirPath.data());
 }
 
 void TkBringProgramToFront(DWORD processId) {

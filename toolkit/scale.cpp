@@ -43,11 +43,15 @@ int TkPrimaryMonitorDpi() {
   return TkSystemDpi();
 }
 
+RECT TkPrimaryScreen() {
+  return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
 RECT TkPrimaryWorkArea() {
   RECT area = {};
   if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0) || area.right <= area.left ||
       area.bottom <= area.top)
-    area = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    area = TkPrimaryScreen();
   return area;
 }
 

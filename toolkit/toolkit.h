@@ -19,6 +19,7 @@ std::wstring TkWideText(const char* text);
 // Display scale --------------------------------------------------------------------------------
 int TkSystemDpi();          // the DPI the session began with
 int TkPrimaryMonitorDpi();  // the primary monitor's DPI now; the system's where Windows has none
+RECT TkPrimaryScreen();     // the whole primary screen, where a maximized pop-up lies
 RECT TkPrimaryWorkArea();   // the primary screen less the taskbar; the screen when it is unknown
 // The DPI of the layout made for 96 DPI, the system's until set (0: the system's again). Set it
 // before the gadgets it is for are made: gadgets made from then on get the GUI font at that DPI.

@@ -303,6 +303,9 @@ RECT WorkArea() {
   return area;
 }
 
+ScreenArea AreaOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+ScreenArea Screen() { return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+
 // The room that the text needs in the gadgets' font, wrapped at the gadget's width as a static
 // text control wraps it (a word longer than the width comes out wider). The toolkit's gadgets use
 // the stock GUI font, which a DPI-aware process such as ours gets at the system's DPI too, made
@@ -332,7 +335,8 @@ SIZE NeededTextSize(HWND gadget, const std::string& text, int layoutDpi) {
 // A run whose dialog is laid out at layoutDpi: its figures are those of 96 DPI times
 // layoutDpi / 96, it is centred on the screen and lies inside the work area, every part lies
 // inside it and the texts fit their gadgets. Cancelled at the end.
-void CheckDialogLayout(const wchar_t* name, const Env& env, int layoutDpi) {
+// work: the work area the program was given (the system's unless the test build pretends one).
+void CheckDialogLayout(const wchar_t* name, const Env& env, int layoutDpi, RECT work = WorkArea()) {
   const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
   auto S = [layoutDpi](int length) { return MulDiv(length, layoutDpi, 96); };
   auto ScaledRect = [&](int x, int y, int w, int h) {
@@ -353,9 +357,10 @@ void CheckDialogLayout(const wchar_t* name, const Env& env, int layoutDpi) {
   expected = {left, top, left + S(500), top + S(400)};
   EXPECT_TRUE(EqualRect(&dialog, &expected))
       << dialog.left << "," << dialog.top << " " << dialog.right << "," << dialog.bottom;
-  RECT work = WorkArea();
-  EXPECT_LE(dialog.right - dialog.left, work.right - work.left) << "wider than the work area";
-  EXPECT_LE(dialog.bottom - dialog.top, work.bottom - work.top) << "higher than the work area";
+  RECT inside;
+  EXPECT_TRUE(IntersectRect(&inside, &dialog, &work) && EqualRect(&inside, &dialog))
+      << "beyond the work area " << work.left << "," << work.top << " " << work.right << ","
+      << work.bottom;
   RECT client;
   GetClientRect(run.dialog, &client);
 
@@ -410,7 +415,7 @@ void CheckDialogLayout(const wchar_t* name, const Env& env, int layoutDpi) {
 // test checks the screen's copy at each scale.
 TEST(DisplayScaling, DialogAtTheSystemScaleShowsAllOfItsParts) {
   RECT work = WorkArea();
-  const int layoutDpi = DialogDpi(SystemDpi(), work.right - work.left, work.bottom - work.top);
+  const int layoutDpi = DialogDpi(SystemDpi(), Screen(), AreaOf(work));
   if (GetSystemMetrics(SM_CXSCREEN) == 800 && GetSystemMetrics(SM_CYSCREEN) == 600 &&
       work.bottom - work.top == 600 && SystemDpi() >= 144) {
     EXPECT_EQ(layoutDpi, 144);  // 750 x 600: the whole height of the screen
@@ -427,7 +432,29 @@ TEST(DisplayScaling, DialogIsLaidOutForTheMonitorsDpiWhereItDiffersFromTheSystem
   RECT work = WorkArea();
   CheckDialogLayout(L"dialog_monitor_dpi",
                     {{"ORDALIX_TEST_MONITOR_DPI", std::to_string(monitorDpi)}},
-                    DialogDpi(monitorDpi, work.right - work.left, work.bottom - work.top));
+                    DialogDpi(monitorDpi, Screen(), AreaOf(work)));
+}
+
+// Centred on the whole screen, the dialog stays clear of a taskbar at the bottom or the top: it
+// is laid out small enough that it lies inside the work area. The test build pretends a work
+// area with a taskbar of 100 pixels, and a monitor DPI at which the dialog would be just as high
+// as that work area, so that centred on the screen it would reach 50 pixels under the taskbar.
+TEST(DisplayScaling, TheCentredDialogStaysClearOfTheTaskbar) {
+  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  const int monitorDpi = (height - 100) * 96 / 400;
+  for (RECT work : {RECT{0, 0, width, height - 100}, RECT{0, 100, width, height}}) {
+    SCOPED_TRACE("work area from " + std::to_string(work.top) + " to " +
+                 std::to_string(work.bottom));
+    const int layoutDpi = DialogDpi(monitorDpi, Screen(), AreaOf(work));
+    ASSERT_LT(layoutDpi, monitorDpi) << "the case does not reach under the taskbar";
+    std::string area = std::to_string(work.left) + "," + std::to_string(work.top) + "," +
+                       std::to_string(work.right - work.left) + "," +
+                       std::to_string(work.bottom - work.top);
+    CheckDialogLayout(L"dialog_taskbar",
+                      {{"ORDALIX_TEST_WORK_AREA", area},
+                       {"ORDALIX_TEST_MONITOR_DPI", std::to_string(monitorDpi)}},
+                      layoutDpi, work);
+  }
 }
 
 // A dialog larger than the screen both ways, which the program itself never makes any more: the

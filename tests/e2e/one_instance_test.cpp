@@ -22,7 +22,7 @@ struct HandleCloser {
 using Handle = std::unique_ptr<void, HandleCloser>;
 
 // A section of the lock's name with that security (SDDL; empty: the default) and holder id.
-Handle MakeSection(const wchar_t* sddl, DWORD holder) {
+Handle MakeSection(const wchar_t* sddl, DWORD holder, DWORD protection = PAGE_READWRITE) {
   PSECURITY_DESCRIPTOR security = nullptr;
   SECURITY_ATTRIBUTES attributes = {sizeof(attributes), nullptr, FALSE};
   if (*sddl) {
@@ -31,11 +31,11 @@ Handle MakeSection(const wchar_t* sddl, DWORD holder) {
     attributes.lpSecurityDescriptor = security;
   }
   HANDLE section =
-      CreateFileMappingW(INVALID_HANDLE_VALUE, &attributes, PAGE_READWRITE, 0, 4096, lockName);
+      CreateFileMappingW(INVALID_HANDLE_VALUE, &attributes, protection, 0, 4096, lockName);
   bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
   if (security) LocalFree(security);
   EXPECT_TRUE(section && !existed) << "the name is taken already";
-  if (section) {
+  if (section && holder) {
     if (DWORD* view = static_cast<DWORD*>(MapViewOfFile(section, FILE_MAP_WRITE, 0, 0, 4))) {
       *view = holder;
       UnmapViewOfFile(view);
@@ -79,6 +79,16 @@ void ExpectQuestion(const wchar_t* folderName) {
 }  // namespace
 
 TEST(OneInstance, ANameHeldByAnythingButARunningOrdalixStopsNoStart) {
+  // Another program named Ordalix.exe, in a folder of its own, that runs until the test ends.
+  AppProcess namesake;
+  auto startNamesake = [&namesake] {
+    std::wstring folder = EmptyFolder(L"lock_namesake");
+    EXPECT_TRUE(CopyFileW(BuildTreePath(ORDALIX_STAND_IN_HELPER).c_str(),
+                          (folder + L"\\Ordalix.exe").c_str(), FALSE));
+    namesake = StartCommandLine(folder + L"\\Ordalix.exe", L"\"Ordalix.exe\" 600000", folder);
+    EXPECT_TRUE(namesake);
+    return namesake.pid;
+  };
   const struct {
     const char* name;
     std::function<Handle()> hold;
@@ -91,6 +101,8 @@ TEST(OneInstance, ANameHeldByAnythingButARunningOrdalixStopsNoStart) {
        [] { return MakeSection(L"", GetCurrentProcessId()); }},
       {"a section that holds the id of an ended process",
        [] { return MakeSection(L"", EndedProcessId()); }},
+      {"a section that holds the id of another program named Ordalix.exe",
+       [&] { return MakeSection(L"", startNamesake()); }},
       {"a section that holds a random number", [] { return MakeSection(L"", 0xFFFFFFF0u); }},
       {"a section that this start may not open", [] { return MakeSection(L"D:P", 0); }},
   };
@@ -107,6 +119,37 @@ TEST(OneInstance, ANameHeldByAnythingButARunningOrdalixStopsNoStart) {
   ASSERT_TRUE(box);
   AppProcess second = StartApp(AppExePath(folder, false));
   EXPECT_EQ(WaitForExit(second, timeoutMs), 0u);
+  ASSERT_TRUE(PressButton(box, IDNO));
+  EXPECT_EQ(WaitForExit(first, timeoutMs), 0u);
+}
+
+// A section that another program reserved and never committed: on Windows reading it faults.
+// Wine lets the test write there, so the id of a running Ordalix sits in it, and a start that
+// read it all the same would hand over instead of asking.
+TEST(OneInstance, AReservedSectionIsNeverRead) {
+  Handle held = MakeSection(L"", 0, PAGE_READWRITE | SEC_RESERVE);
+  ASSERT_TRUE(held);
+  std::wstring folder = StageFolder(L"lock_reserved", false);
+  AppProcess first = StartApp(AppExePath(folder, false));
+  HWND box = WaitForMessageBox(first.pid, timeoutMs);
+  ASSERT_TRUE(box) << "the first start vanished";
+  DWORD* view = static_cast<DWORD*>(MapViewOfFile(held.get(), FILE_MAP_WRITE, 0, 0, 4));
+  ASSERT_TRUE(view);
+  MEMORY_BASIC_INFORMATION memory = {};
+  ASSERT_EQ(VirtualQuery(view, &memory, sizeof(memory)), sizeof(memory));
+  EXPECT_EQ(memory.State, DWORD(MEM_RESERVE));
+  if (!IsBadWritePtr(view, sizeof(DWORD))) *view = first.pid;
+  UnmapViewOfFile(view);
+
+  AppProcess second = StartApp(AppExePath(folder, false));
+  ASSERT_TRUE(second);
+  HWND secondBox = WaitForMessageBox(second.pid, timeoutMs);
+  EXPECT_TRUE(secondBox) << "the second start vanished; exit code " << WaitForExit(second, 0);
+  if (secondBox) {
+    EXPECT_EQ(MessageBoxText(secondBox), confirmationText);
+    ASSERT_TRUE(PressButton(secondBox, IDNO));
+    EXPECT_EQ(WaitForExit(second, timeoutMs), 0u);
+  }
   ASSERT_TRUE(PressButton(box, IDNO));
   EXPECT_EQ(WaitForExit(first, timeoutMs), 0u);
 }

@@ -3,7 +3,7 @@
 # do not name, fails the check, and one that no package installed stops the notices' making.
 # notices-test.sh BUILD_DIR
 set -euo pipefail
-build=$1
+build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -29,6 +29,23 @@ if err=$("$here/../../cmake/make-notices.sh" "$work/Lizenzen.txt" "$build" /nowh
 elif ! grep -q 'libextra.a is linked in' <<<"$err"; then
   echo "making the notices fails without naming the library: $err"; fail=1
 fi
+
+# Libraries that are not our own but come from the build tree, absolute or relative to the
+# program's folder there, need a notice as much; our own parts, named either way, do not.
+for part in "$build/vendored/libinside.a" ../vendored/librelative.a; do
+  cp "$build/link-maps/Ordalix.map" "$work/Ordalix.map"
+  printf '%s(v.o)\n                              some.o (v)\n' "$part" >>"$work/Ordalix.map"
+  if out=$("$here/check-notices.sh" "$notices" "$build" "$work/Ordalix.map" "${maps[1]}"); then
+    echo "a library of the build tree without a notice passes the check: $part"; fail=1
+  elif ! grep -q "notices lack .*vendored/lib.*\.a" <<<"$out"; then
+    echo "the check does not name the library of the build tree: $out"; fail=1
+  fi
+done
+cp "$build/link-maps/Ordalix.map" "$work/Ordalix.map"
+printf '%s(own.o)\n                              some.o (own)\n' "$build/toolkit/libtoolkit.a" \
+  ../toolkit/libtoolkit.a >>"$work/Ordalix.map"
+"$here/check-notices.sh" "$notices" "$build" "$work/Ordalix.map" "${maps[1]}" >/dev/null ||
+  { echo "our own library, named either way, asks for a notice"; fail=1; }
 
 # A notices file whose section lost its text.
 tr -d '\r' <"$notices" | awk '/^Dateien: .*libz\.a/{print; getline; print; skip=1; next}

@@ -34,27 +34,61 @@ TEST(DialogDpi, TheMonitorsOwnWhereTheDialogFitsElseTheLargestThatFits) {
       {96, 1024, 768, 96},   {192, 1920, 1080, 192},  // fits: unchanged
       {144, 800, 600, 144},                           // 750 x 600 fits exactly
       {192, 800, 600, 144},  {168, 800, 600, 144},    // 1000 x 800 and 875 x 700 do not
-      {192, 1366, 728, 174},                          // 1366 x 768 less a 40-pixel taskbar
+      {192, 1366, 728, 174},                          // a screen of 1366 x 728
       {144, 800, 560, 134},  {120, 640, 480, 115},
+      {96, 500, 400, 96},                           // the 96-DPI dialog just fits
       {96, 400, 300, 72},                           // a screen smaller than the 96-DPI dialog
       {192, 0, 0, 192},      {192, 1000, -5, 192},  // an unknown work area changes nothing
       {0, 1024, 768, 96},                           // an unknown monitor DPI counts as 96
       {192, 1, 1, 1},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(DialogDpi(c.monitorDpi, c.width, c.height), c.dpi)
+  for (const Case& c : cases) {
+    ScreenArea screen = {0, 0, c.width, c.height};
+    EXPECT_EQ(DialogDpi(c.monitorDpi, screen, screen), c.dpi)
         << c.monitorDpi << " DPI in " << c.width << " x " << c.height;
+  }
+
+  // Centred on the whole screen, the dialog must still lie inside the work area, clear of a
+  // taskbar at any edge.
+  struct TaskbarCase {
+    const char* name;
+    int monitorDpi;
+    ScreenArea screen, workArea;
+    int dpi;
+  } taskbarCases[] = {
+      {"1366 x 768, 40 at the bottom", 192, {0, 0, 1366, 768}, {0, 0, 1366, 728}, 165},
+      {"1366 x 768, 40 at the top", 192, {0, 0, 1366, 768}, {0, 40, 1366, 768}, 165},
+      {"800 x 600, 100 at the left", 144, {0, 0, 800, 600}, {100, 0, 800, 600}, 115},
+      {"1024 x 768, 40 at the right", 192, {0, 0, 1024, 768}, {0, 0, 984, 768}, 181},
+      {"1024 x 768, 40 at the bottom, 96 DPI", 96, {0, 0, 1024, 768}, {0, 0, 1024, 728}, 96},
+      {"an unknown screen: the work area", 192, {0, 0, 0, 0}, {0, 0, 800, 600}, 144},
+  };
+  for (const TaskbarCase& c : taskbarCases)
+    EXPECT_EQ(DialogDpi(c.monitorDpi, c.screen, c.workArea), c.dpi) << c.name;
 
   // Whatever the room, the dialog fits at the DPI chosen, and one DPI more would not fit.
+  auto Inside = [](int dpi, const ScreenArea& screen, const ScreenArea& work) {
+    int width = ScaledLength(500, dpi), height = ScaledLength(400, dpi);
+    int left = CentredEdge(screen.left, screen.right, width);
+    int top = CentredEdge(screen.top, screen.bottom, height);
+    return left >= work.left && left + width <= work.right && top >= work.top &&
+           top + height <= work.bottom;
+  };
   for (int monitorDpi : {96, 120, 144, 168, 192, 240, 288}) {
     for (int width = 300; width <= 2000; width += 37) {
       for (int height = 200; height <= 1500; height += 41) {
-        int dpi = DialogDpi(monitorDpi, width, height);
-        ASSERT_LE(dpi, monitorDpi);
-        ASSERT_LE(ScaledLength(500, dpi), width) << monitorDpi << " " << width << "x" << height;
-        ASSERT_LE(ScaledLength(400, dpi), height) << monitorDpi << " " << width << "x" << height;
-        if (dpi < monitorDpi) {
-          ASSERT_TRUE(ScaledLength(500, dpi + 1) > width || ScaledLength(400, dpi + 1) > height);
+        ScreenArea screen = {0, 0, width, height};
+        for (ScreenArea work :
+             {screen, ScreenArea{0, 0, width, height - 48}, ScreenArea{0, 48, width, height},
+              ScreenArea{60, 0, width, height}}) {
+          int dpi = DialogDpi(monitorDpi, screen, work);
+          ASSERT_LE(dpi, monitorDpi);
+          ASSERT_TRUE(dpi == 1 || Inside(dpi, screen, work))
+              << monitorDpi << " " << width << "x" << height << " from " << work.left << ","
+              << work.top;
+          if (dpi < monitorDpi) {
+            ASSERT_FALSE(Inside(dpi + 1, screen, work));
+          }
         }
       }
     }

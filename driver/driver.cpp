@@ -378,6 +378,14 @@ std::vector<HWND> TopLevelWindows(DWORD pid) {
   return search.found;
 }
 
+bool ShowsAWindowBeforeItEnds(AppProcess& app, DWORD timeoutMs) {
+  bool shown = false;
+  DWORD start = GetTickCount();
+  while (WaitForSingleObject(app.process, 5) == WAIT_TIMEOUT && GetTickCount() - start < timeoutMs)
+    shown = shown || !TopLevelWindows(app.pid).empty();
+  return shown;
+}
+
 std::string ClassOf(HWND window) {
   char name[256] = "";
   GetClassNameA(window, name, sizeof(name));

@@ -97,6 +97,9 @@ int HoldProcess(HANDLE process, bool hold);
 // Windows ----------------------------------------------------------------------------------------
 // Visible top-level windows of the process, in z-order.
 std::vector<HWND> TopLevelWindows(DWORD pid);
+// Watches the process until it ends or timeoutMs has passed: whether it showed any top-level
+// window meanwhile (a second start that hands over must show none).
+bool ShowsAWindowBeforeItEnds(AppProcess& app, DWORD timeoutMs);
 // The first visible top-level window of the process with that class (null: any class) other
 // than `other`. timeoutMs 0 looks once.
 HWND WaitForWindow(DWORD pid, const char* className, DWORD timeoutMs, HWND other = nullptr);

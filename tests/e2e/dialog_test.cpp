@@ -258,12 +258,7 @@ TEST(SecondStart, ShowsNothingAndBringsTheRunningOneToTheFront) {
 
     AppProcess second = StartApp(AppExePath(run.folder, true), L"", run.env);
     ASSERT_TRUE(second);
-    bool shown = false;
-    DWORD start = GetTickCount();
-    while (WaitForSingleObject(second.process, 5) == WAIT_TIMEOUT &&
-           GetTickCount() - start < timeoutMs)
-      shown = shown || !TopLevelWindows(second.pid).empty();
-    EXPECT_FALSE(shown) << "the second start shows a window";
+    EXPECT_FALSE(ShowsAWindowBeforeItEnds(second, timeoutMs)) << "the second start shows a window";
     EXPECT_EQ(WaitForExit(second, timeoutMs), 0u);
     EXPECT_TRUE(WaitForForeground(front, timeoutMs)) << "in front: " << GetForegroundWindow();
     DestroyWindow(ours);

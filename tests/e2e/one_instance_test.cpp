@@ -215,12 +215,7 @@ TEST(OneInstance, AReadOnlyLockOfARunningOrdalixStillStopsTheSecondStart) {
 
   AppProcess second = StartApp(AppExePath(folder, false));
   ASSERT_TRUE(second);
-  bool shown = false;
-  DWORD start = GetTickCount();
-  while (WaitForSingleObject(second.process, 5) == WAIT_TIMEOUT &&
-         GetTickCount() - start < timeoutMs)
-    shown = shown || !TopLevelWindows(second.pid).empty();
-  EXPECT_FALSE(shown) << "the second start shows a window";
+  EXPECT_FALSE(ShowsAWindowBeforeItEnds(second, timeoutMs)) << "the second start shows a window";
   EXPECT_EQ(WaitForExit(second, timeoutMs), 0u);
   ASSERT_TRUE(PressButton(box, IDNO));
   EXPECT_EQ(WaitForExit(first, timeoutMs), 0u);

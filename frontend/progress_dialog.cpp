@@ -57,7 +57,8 @@ void OpenProgressDialog() {
   TkSetLayoutDpi(DialogDpi(room.dpi, room.screen, room.workArea));
   if (TkOpenWindow(ProgressWindow, 0, 0, TkScaled(500), TkScaled(400), title.c_str(),
                    TkWindowBorderless | TkWindowCentredOnParent, TkWindowHandle(BackdropWindow))) {
-    for (int gadget = 2; gadget < 2 + bannerCount; gadget++) {  // in number order
+    // In number order.
+    for (int gadget = Banner1View; gadget < Banner1View + bannerCount; gadget++) {
       for (const Banner& banner : banners) {
         if (banner.gadget != gadget) continue;
         Box b = Scaled(banner.x, banner.y, TkImageWidth(banner.image), TkImageHeight(banner.image));

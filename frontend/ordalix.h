@@ -61,6 +61,7 @@ struct DisplayRoom {
   ScreenArea screen, workArea;
 };
 DisplayRoom QueryDisplay();
+DisplayRoom ReadDisplay();  // the system's figures, which the product's QueryDisplay gives
 [[noreturn]] void OpenProgressDialog();
 [[noreturn]] void RunEventLoop();
 void FinishRun();

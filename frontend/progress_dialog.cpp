@@ -37,6 +37,13 @@ Box Scaled(int x, int y, int width, int height) {
 
 }  // namespace
 
+DisplayRoom ReadDisplay() {
+  RECT screen = TkPrimaryScreen(), area = TkPrimaryWorkArea();
+  return {TkPrimaryMonitorDpi(),
+          {screen.left, screen.top, screen.right, screen.bottom},
+          {area.left, area.top, area.right, area.bottom}};
+}
+
 void OpenProgressDialog() {
   TkOnSessionEnd(EndWithTheSession);
   std::string title = AppTitle();

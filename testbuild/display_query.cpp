@@ -6,7 +6,6 @@
 // screen or tried beside a taskbar. An unset or malformed variable keeps the system's figure.
 #include "frontend/ordalix.h"
 #include "testbuild/test_figures.h"
-#include "toolkit/toolkit.h"
 
 static bool TestNumber(const char* name, int index, int* value, bool zeroAllowed = false) {
   char text[64];
@@ -29,10 +28,7 @@ static int EntryCount(const char* name) {
 }
 
 DisplayRoom QueryDisplay() {
-  RECT screen = TkPrimaryScreen(), area = TkPrimaryWorkArea();
-  DisplayRoom room = {TkPrimaryMonitorDpi(),
-                      {screen.left, screen.top, screen.right, screen.bottom},
-                      {area.left, area.top, area.right, area.bottom}};
+  DisplayRoom room = ReadDisplay();
   TestNumber("ORDALIX_TEST_MONITOR_DPI", 0, &room.dpi);
   const char* workArea = "ORDALIX_TEST_WORK_AREA";
   int left = 0, top = 0, width, height, first = 0;

@@ -4,8 +4,9 @@
 // linked from the same objects as Ordalix.exe, and every function defined in testbuild/ replaces
 // the product's function of that name, which therefore sits alone in its file (frontend/
 // memory_query.cpp, frontend/helper_start.cpp, frontend/display_query.cpp); the replacements of
-// QueryMemory and StartHelper do what the product's do through the same calls (ReadMemoryStatus,
-// StartVesk) and add their own around them. No product source knows about the tests.
+// QueryMemory, StartHelper and QueryDisplay do what the product's do through the same calls
+// (ReadMemoryStatus, StartVesk, ReadDisplay) and add their own around them. No product source
+// knows about the tests.
 //
 // - Every memory query of a run passes through here, in the order the run makes them: 1 the
 //   start-up check, 2 snapshotBefore (dialog up, worker not started), 3 the worker's sizeUnits

@@ -94,10 +94,10 @@ HWND TkOpenWindow(int number, int x, int y, int clientWidth, int clientHeight, c
   // the screen for a full-screen game and can loop for good inside PeekMessage, clipping the
   // cursor to it and releasing it again; what lies beyond the screen cannot be seen anyway.
   if (!(flags & TkWindowMaximized)) {
-    int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    if (size.cx >= screenWidth && size.cy >= screenHeight) {
-      size.cx = screenWidth - 1;
-      if (size.cy > screenHeight) size.cy = screenHeight;
+    RECT screen = TkPrimaryScreen();
+    if (size.cx >= screen.right && size.cy >= screen.bottom) {
+      size.cx = screen.right - 1;
+      if (size.cy > screen.bottom) size.cy = screen.bottom;
     }
   }
   RECT parentRect;

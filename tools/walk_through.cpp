@@ -68,6 +68,16 @@ std::string Indented(const std::string& text) {
   return result + "\n";
 }
 
+// The last step of every walk: OK in the box on the screen, and the program's exit code, which
+// must be 0.
+int PressOkAndEnd(AppProcess& app, HWND box, const char* step, const char* boxName) {
+  if (!PressButton(box, IDOK)) return Fail(std::string("the ") + boxName + " has no OK button");
+  DWORD exitCode = WaitForExit(app, stepTimeoutMs);
+  Say(std::string(step) + ". OK pressed; the program ended with exit code " +
+      std::to_string(exitCode) + ".\n");
+  return exitCode == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -95,10 +105,7 @@ int wmain(int argc, wchar_t** argv) {
   if (TextOf(question) == errorCaption) {
     Say("1. The program refuses to start, " + Picture(pictures, L"1-error.png") + ":\n" +
         Indented(Utf8(MessageBoxText(question))));
-    if (!PressButton(question, IDOK)) return Fail("the error box has no OK button");
-    DWORD exitCode = WaitForExit(app, stepTimeoutMs);
-    Say("2. OK pressed; the program ended with exit code " + std::to_string(exitCode) + ".\n");
-    return exitCode == 0 ? 0 : 1;
+    return PressOkAndEnd(app, question, "2", "error box");
   }
   Say("1. The question, " + Picture(pictures, L"1-question.png") + ":\n" +
       Indented(Utf8(MessageBoxText(question))));
@@ -138,8 +145,5 @@ int wmain(int argc, wchar_t** argv) {
   Sleep(300);
   Say("3. The result, " + Picture(pictures, L"3-result.png") + ":\n" +
       Indented(Utf8(MessageBoxText(result))));
-  if (!PressButton(result, IDOK)) return Fail("the result box has no OK button");
-  DWORD exitCode = WaitForExit(app, stepTimeoutMs);
-  Say("4. OK pressed; the program ended with exit code " + std::to_string(exitCode) + ".\n");
-  return exitCode == 0 ? 0 : 1;
+  return PressOkAndEnd(app, result, "4", "result box");
 }

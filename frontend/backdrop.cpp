@@ -1,5 +1,6 @@
 // The dimmed desktop behind the progress dialog: a copy of the primary screen in image 1,
 // turned into dark grey.
+#include "frontend/dim.h"
 #include "frontend/ordalix.h"
 #include "toolkit/toolkit.h"
 
@@ -11,10 +12,16 @@ void CaptureScreen() {
   TkCopyScreen(BackdropImage);
 }
 
-// Each pixel read, grey = (red + green + blue) / 10, written back (frontend/dim.h says the same
-// of one colour); the toolkit walks the image, several pixels at a time, in one call.
+// Asked once: the answer does not change while the program runs.
+static DimKernel dimKernel = TkProcessorHasSse2() ? DimSse2 : DimPlain;
+
+DimKernel ChosenDimKernel() { return dimKernel; }
+void UseDimKernel(DimKernel kernel) { dimKernel = kernel; }
+
+// Every pixel of image 1 by the rule of frontend/dim.h, the whole image in one walk over its rows.
 void DimBackdrop() {
   if (!TkStartDrawing(BackdropImage)) return;
-  TkGreyEachPixel();
+  const TkImageBits& image = TkDrawingImage();
+  DimRows(image.bits, image.width, image.height, image.stride, image.bytesPerPixel, dimKernel);
   TkStopDrawing();
 }

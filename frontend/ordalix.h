@@ -7,6 +7,7 @@
 
 #include "frontend/cleaning_plan.h"
 #include "frontend/dialog_scale.h"
+#include "frontend/dim.h"
 #include "frontend/object_numbers.h"  // window, gadget and image numbers
 
 // Globals -----------------------------------------------------------------------------------------
@@ -78,3 +79,6 @@ int AskToStart();
 // Dimmed desktop backdrop
 void CaptureScreen();
 void DimBackdrop();
+// Which of frontend/dim.h's kernels DimBackdrop runs: the processor's choice, which tests override.
+DimKernel ChosenDimKernel();
+void UseDimKernel(DimKernel kernel);

@@ -19,12 +19,6 @@ HFONT TkGadgetFont();  // the GUI font at the layout DPI (scale.cpp)
 // False, with everything 0, when the number holds no image.
 bool TkGetImageBits(int number, TkImageBits* imageBits);
 
-// How TkGreyEachPixel (drawing.cpp) walks a row: the processor's choice, which tests can
-// override to run either kernel on the same machine.
-enum TkGreyKernel { TkGreyPlain, TkGreySse2 };
-TkGreyKernel TkChosenGreyKernel();
-void TkUseGreyKernel(TkGreyKernel kernel);
-
 // Windows and gadgets (windows.cpp, gadgets.cpp, events.cpp).
 HWND TkCurrentWindow();               // the window opened last: new gadgets go into it
 bool TkIsToolkitWindow(HWND hwnd);    // one of the numbered windows

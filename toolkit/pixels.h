@@ -21,6 +21,9 @@ struct TkImageBits {
 // a time, on the thread that started it.
 extern TkImageBits tkDrawing;
 
+// The image being drawn on, for a walk over all its rows in one go (the backdrop's dimming).
+inline const TkImageBits& TkDrawingImage() { return tkDrawing; }
+
 // Outside the image (or with no drawing started) there is no pixel: a read gives black and a
 // write does nothing.
 inline bool TkIsDrawingPixel(int x, int y) {

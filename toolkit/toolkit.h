@@ -69,10 +69,9 @@ bool TkCopyScreen(int number);
 // (toolkit/pixels.h: TkReadPixel(x, y), TkWritePixel(x, y, colour)).
 bool TkStartDrawing(int imageNumber);
 void TkStopDrawing();
-// Every pixel of the image being drawn on read and written back as neutral grey, each channel
-// (red + green + blue) / 10 rounded down; the walk over the whole image in one call, which takes
-// several pixels at a time where the processor can (toolkit/grey_rows.h).
-void TkGreyEachPixel();
+// Whether the processor has SSE2, for code with a wide kernel beside a plain one: a 32-bit x86
+// processor need not have it (Windows 7 runs on some without it).
+bool TkProcessorHasSse2();
 
 // Windows --------------------------------------------------------------------------------------
 enum TkWindowFlags : unsigned {

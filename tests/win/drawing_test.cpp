@@ -106,41 +106,42 @@ TEST(DimBackdrop, DimsEveryPixelOfImageOne) {
 }
 
 // The wide kernel where the processor has SSE2, and only there.
-TEST(TkGreyEachPixel, TakesTheWideKernelOnlyWhereTheProcessorHasSse2) {
-  EXPECT_EQ(TkChosenGreyKernel(),
-            IsProcessorFeaturePresent(PF_XMMI64_INSTRUCTIONS_AVAILABLE) ? TkGreySse2 : TkGreyPlain);
+TEST(DimBackdrop, TakesTheWideKernelOnlyWhereTheProcessorHasSse2) {
+  EXPECT_EQ(ChosenDimKernel(),
+            IsProcessorFeaturePresent(PF_XMMI64_INSTRUCTIONS_AVAILABLE) ? DimSse2 : DimPlain);
 }
 
 // Either kernel, as this program's compiler built it, over every colour in an image of each row
 // width modulo 4: every pixel the grey of its colour, every row's padding untouched. At 4096
 // pixels a row fills three whole pages, so the top row ends at the section's last byte: a read
 // past it would fault.
-TEST(TkGreyEachPixel, EitherKernelDimsEveryColourAndLeavesThePadding) {
+TEST(DimBackdrop, EitherKernelDimsEveryColourAndLeavesThePadding) {
   struct KeepChoice {
-    TkGreyKernel chosen = TkChosenGreyKernel();
+    DimKernel chosen = ChosenDimKernel();
     ~KeepChoice() {
       TkStopDrawing();
-      TkFreeImage(testImage);
-      TkUseGreyKernel(chosen);
+      TkFreeImage(BackdropImage);
+      UseDimKernel(chosen);
     }
   } keepChoice;
-  for (TkGreyKernel kernel : {TkGreyPlain, TkGreySse2}) {
-    if (kernel == TkGreySse2 && !IsProcessorFeaturePresent(PF_XMMI64_INSTRUCTIONS_AVAILABLE))
-      continue;
-    TkUseGreyKernel(kernel);
+  for (DimKernel kernel : {DimPlain, DimSse2}) {
+    if (kernel == DimSse2 && !IsProcessorFeaturePresent(PF_XMMI64_INSTRUCTIONS_AVAILABLE)) continue;
+    UseDimKernel(kernel);
     for (int width : {4093, 4094, 4095, 4096}) {
       SCOPED_TRACE(testing::Message() << "kernel " << kernel << ", width " << width);
       const int height = (1 << 24) / width + 1;
-      ASSERT_TRUE(TkCreateImage(testImage, width, height));
+      ASSERT_TRUE(TkCreateImage(BackdropImage, width, height));
       TkImageBits bits;
-      ASSERT_TRUE(TkGetImageBits(testImage, &bits));
-      ASSERT_TRUE(TkStartDrawing(testImage));
+      ASSERT_TRUE(TkGetImageBits(BackdropImage, &bits));
+      ASSERT_TRUE(TkStartDrawing(BackdropImage));
       for (int y = 0; y < height; y++) {
         for (int x = 0; x < width; x++) TkWritePixel(x, y, (COLORREF)(y * width + x) & 0xFFFFFF);
         unsigned char* row = bits.bits + (ptrdiff_t)y * bits.stride;
         for (int i = width * 3; i < abs(bits.stride); i++) row[i] = 0xA5;
       }
-      TkGreyEachPixel();
+      TkStopDrawing();
+      DimBackdrop();
+      ASSERT_TRUE(TkStartDrawing(BackdropImage));
       for (int y = 0; y < height; y++) {
         for (int x = 0; x < width; x++) {
           COLORREF colour = (COLORREF)(y * width + x) & 0xFFFFFF;

@@ -23,6 +23,7 @@
 
 #include "bench/figures.h"
 #include "driver/driver.h"
+#include "testbuild/test_environment.h"
 
 namespace {
 
@@ -164,8 +165,8 @@ struct RunTimes {
 RunTimes CompletionRun(const std::wstring& folder) {
   CleaningRun run;
   if (!StartRun(run, folder,
-                {{"ORDALIX_TEST_TOTAL_PHYS", "134217728"},
-                 {"ORDALIX_TEST_AVAIL_PHYS", "67108864"},
+                {{testTotalPhysVariable, "134217728"},
+                 {testAvailPhysVariable, "67108864"},
                  {"ORDALIX_CHILD_SLEEP_MS", std::to_string(standInSleepMs)}},
                 timeoutMs) ||
       !WaitForRunWindows(run, timeoutMs) || !WaitForHelpers(run, 1, timeoutMs))
@@ -192,8 +193,8 @@ RunTimes CompletionRun(const std::wstring& folder) {
 double YesToDialogRun(const std::wstring& folder) {
   CleaningRun run;
   if (!StartToQuestion(run, folder,
-                       {{"ORDALIX_TEST_TOTAL_PHYS", "134217728"},
-                        {"ORDALIX_TEST_AVAIL_PHYS", "67108864"},
+                       {{testTotalPhysVariable, "134217728"},
+                        {testAvailPhysVariable, "67108864"},
                         {"ORDALIX_CHILD_SLEEP_MS", std::to_string(standInSleepMs)}},
                        timeoutMs))
     Fail("no question");
@@ -246,7 +247,7 @@ struct Cost {
 // while the result box is up, the run's work all done.
 Cost CostRun(const std::wstring& folder) {
   CleaningRun run;
-  if (!StartRun(run, folder, {{"ORDALIX_TEST_AVAIL_PHYS", "536870912"}}, timeoutMs))
+  if (!StartRun(run, folder, {{testAvailPhysVariable, "536870912"}}, timeoutMs))
     Fail("the run did not start");
   HWND result = BoxOf(run.app.pid);
   double peak = PeakWorkingSetMB(run.app.process), processor = ProcessorMs(run.app.pid);

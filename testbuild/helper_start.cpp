@@ -1,21 +1,16 @@
 // The test build's StartHelper, linked into OrdalixTest.exe in place of frontend/helper_start.cpp
-// (the seam: testbuild/memory_query.cpp). The product's start, reported as "start<N>" just before
-// it (N counts the run's starts), and with ORDALIX_TEST_START_MS set, begun only that many
-// milliseconds after the report, so that a test can act while the worker is still starting
-// helpers.
-#include <stdlib.h>
-
+// (the seam and its variables: testbuild/test_environment.h). The product's start, reported as
+// "start<N>" just before it (N counts the run's starts), and slowed where the environment asks.
 #include <string>
 
 #include "frontend/ordalix.h"
 #include "testbuild/run_report.h"
+#include "testbuild/test_environment.h"
 
 HANDLE StartHelper(const char* parameter) {
   static volatile LONG startCount;
   std::string point = "start" + std::to_string(InterlockedIncrement(&startCount));
   ReportRunPoint(point.c_str());
-  char wait[16];
-  DWORD length = GetEnvironmentVariableA("ORDALIX_TEST_START_MS", wait, sizeof(wait));
-  if (length > 0 && length < sizeof(wait)) Sleep(strtoul(wait, nullptr, 10));
+  if (std::optional<unsigned> ms = TheTestEnvironment().startDelayMs) Sleep(*ms);
   return StartVesk(parameter);
 }

@@ -8,6 +8,7 @@
 #include <stdio.h>
 
 #include "frontend/ordalix.h"
+#include "testbuild/test_environment.h"
 #include "toolkit/toolkit.h"
 
 namespace {
@@ -19,9 +20,8 @@ SRWLOCK reportLock = SRWLOCK_INIT;  // the worker thread reports too
 }  // namespace
 
 void ReportRunPoint(const char* point) {
-  char reportPath[MAX_PATH * 4];
-  DWORD length = GetEnvironmentVariableA("ORDALIX_TEST_REPORT", reportPath, sizeof(reportPath));
-  if (length == 0 || length >= sizeof(reportPath)) return;
+  const std::string& reportPath = TheTestEnvironment().reportPath;
+  if (reportPath.empty()) return;
   AcquireSRWLockExclusive(&reportLock);
   char images[lastImage + 1] = {};  // one character an image, from image 1
   for (int n = 1; n <= lastImage; n++) {
@@ -34,8 +34,8 @@ void ReportRunPoint(const char* point) {
                             GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS),
                             GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), images,
                             viewSeen && IsWindow(viewSeen) ? 1 : 0);
-  HANDLE file = CreateFileA(reportPath, FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileA(reportPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file != INVALID_HANDLE_VALUE) {
     DWORD written;
     WriteFile(file, line, (DWORD)lineLength, &written, nullptr);

@@ -14,6 +14,7 @@
 
 #include "driver/driver.h"
 #include "frontend/texts.h"
+#include "testbuild/test_environment.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ int wmain(int argc, wchar_t** argv) {
     long long megabytes = _wtoi64(argv[3]);
     if (megabytes <= 0 || megabytes > INT64_MAX / 1048576)
       return Fail("TOTAL_MB must be a number from 1 to " + std::to_string(INT64_MAX / 1048576));
-    env.push_back({"ORDALIX_TEST_TOTAL_PHYS", std::to_string(megabytes * 1048576)});
+    env.push_back({testTotalPhysVariable, std::to_string(megabytes * 1048576)});
   }
   // The folder and any folder above it that is missing, or no picture can be saved.
   for (size_t at = pictures.find(L'\\', 3); at != std::wstring::npos;

@@ -4,6 +4,7 @@
 // the window on the screen.
 #include <windows.h>
 
+#include "frontend/dialog_scale.h"  // the dialog's size alone
 #include "toolkit/dib.h"
 
 static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -33,9 +34,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   windowClass.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
   windowClass.lpszClassName = L"BareBackdrop";
   RegisterClassW(&windowClass);
-  HWND window =
-      CreateWindowExW(WS_EX_TOPMOST, L"BareBackdrop", L"bare backdrop", WS_POPUP, (width - 500) / 2,
-                      (height - 400) / 2, 500, 400, nullptr, nullptr, instance, nullptr);
+  HWND window = CreateWindowExW(WS_EX_TOPMOST, L"BareBackdrop", L"bare backdrop", WS_POPUP,
+                                (width - dialogWidth) / 2, (height - dialogHeight) / 2, dialogWidth,
+                                dialogHeight, nullptr, nullptr, instance, nullptr);
   ShowWindow(window, SW_SHOW);
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);

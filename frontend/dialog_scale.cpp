@@ -1,17 +1,13 @@
 #include "frontend/dialog_scale.h"
 
-#include <stdint.h>
-
-#include "toolkit/geometry.h"
+#include "toolkit/geometry.h"  // TkScaledLength, CentredEdge
 
 namespace {
-
-const int dialogWidth = 500, dialogHeight = 400;  // at 96 DPI
 
 // The dialog is placed by CentredEdge on the screen, so its edges there are what must lie
 // inside the work area.
 bool Fits(int dpi, const ScreenArea& screen, const ScreenArea& room) {
-  int width = ScaledLength(dialogWidth, dpi), height = ScaledLength(dialogHeight, dpi);
+  int width = TkScaledLength(dialogWidth, dpi), height = TkScaledLength(dialogHeight, dpi);
   int left = CentredEdge(screen.left, screen.right, width);
   int top = CentredEdge(screen.top, screen.bottom, height);
   return left >= room.left && left + width <= room.right && top >= room.top &&
@@ -21,12 +17,6 @@ bool Fits(int dpi, const ScreenArea& screen, const ScreenArea& room) {
 bool Empty(const ScreenArea& area) { return area.right <= area.left || area.bottom <= area.top; }
 
 }  // namespace
-
-int ScaledLength(int length, int dpi) {
-  int64_t product = static_cast<int64_t>(length) * dpi;
-  int64_t half = product < 0 ? -48 : 48;
-  return static_cast<int>((product + half) / 96);
-}
 
 int DialogDpi(int monitorDpi, ScreenArea screen, ScreenArea workArea) {
   int dpi = monitorDpi > 0 ? monitorDpi : 96;

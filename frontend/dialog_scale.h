@@ -1,8 +1,8 @@
 // The scale of the progress dialog's layout, which is made for 96 DPI. Platform-free.
 #pragma once
 
-// A length of the 96-DPI layout at `dpi`, rounded to the nearest pixel as MulDiv rounds.
-int ScaledLength(int length, int dpi);
+// The dialog's size at 96 DPI; at another DPI each length is TkScaledLength's (toolkit/geometry.h).
+constexpr int dialogWidth = 500, dialogHeight = 400;
 
 // A rectangle of screen coordinates, right and bottom outside it, as Windows has them.
 struct ScreenArea {

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "frontend/helper_file.h"
 #include "frontend/ordalix.h"
 #include "toolkit/toolkit.h"
 
@@ -16,5 +17,5 @@ HANDLE StartHelperProgram(const std::wstring& programPath, const char* parameter
 // program named without a folder finds it first there; unlike that search, from a folder of any
 // length.
 HANDLE StartVesk(const char* parameter) {
-  return StartHelperProgram(TkPathNextToProgram("Vesk.exe"), parameter);
+  return StartHelperProgram(TkPathNextToProgram(helperFile), parameter);
 }

@@ -62,8 +62,9 @@ void OpenProgressDialog() {
   // backdrop is not scaled: it is the screen's own pixels.
   DisplayRoom room = QueryDisplay();
   TkSetLayoutDpi(DialogDpi(room.dpi, room.screen, room.workArea));
-  if (TkOpenWindow(ProgressWindow, 0, 0, TkScaled(500), TkScaled(400), title.c_str(),
-                   TkWindowBorderless | TkWindowCentredOnParent, TkWindowHandle(BackdropWindow))) {
+  if (TkOpenWindow(ProgressWindow, 0, 0, TkScaled(dialogWidth), TkScaled(dialogHeight),
+                   title.c_str(), TkWindowBorderless | TkWindowCentredOnParent,
+                   TkWindowHandle(BackdropWindow))) {
     // In number order.
     for (int gadget = Banner1View; gadget < Banner1View + bannerCount; gadget++) {
       for (const Banner& banner : banners) {

@@ -1,4 +1,5 @@
 #include "frontend/banners.h"
+#include "frontend/helper_file.h"
 #include "frontend/memory_stats.h"
 #include "frontend/ordalix.h"
 #include "frontend/texts.h"
@@ -11,7 +12,7 @@
 
 void CheckHelperFile() {
   // Only "nothing of that name" counts: a directory or an empty file passes.
-  if (TkFileSize("Vesk.exe") == -1) FailStartUp(helperMissingText);
+  if (TkFileSize(helperFile) == -1) FailStartUp(helperMissingText);
 }
 
 void CheckMemory() {

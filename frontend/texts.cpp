@@ -1,13 +1,15 @@
 // Windows-1252 texts. Each escape ends its literal, so a following letter is never read as hex.
 #include "frontend/texts.h"
 
+#include "frontend/helper_file.h"
 #include "frontend/memory_stats.h"
 #include "toolkit/number_text.h"
 
 const char productName[] = "Ordalix";
 const char productVersion[] = "1.0.1";
 const char errorCaption[] = "Fehler";
-const char helperMissingText[] = "Die Datei ''Vesk.exe'' konnte nicht gefunden werden.";
+const char helperMissingText[] =
+    "Die Datei ''" ORDALIX_HELPER_FILE "'' konnte nicht gefunden werden.";
 const char notEnoughMemoryText[] =
     "Sie haben nicht gen\xFC"
     "gend Arbeitsspeicher.";

@@ -87,7 +87,7 @@ start_wine_session() {
   wineserver -p </dev/null >/dev/null 2>&1
   wine cmd /c exit </dev/null >/dev/null 2>&1 || true
   # Holds the desktop open, else every test that shows a window costs a second more.
-  local keeper=$WIN_BUILD/tests/e2e/wine_session_keeper.exe
+  local keeper=$WIN_BUILD/tools/wine_session_keeper.exe
   if [ -f "$keeper" ]; then
     local ready=$WINEPREFIX/desktop-ready i
     rm -f "$ready"

@@ -1,6 +1,7 @@
 // The display's scale: the system's DPI, the primary monitor's, and the DPI at which the program
 // lays out what it made for 96 DPI, with a gadget font to match.
 #include "toolkit/gdi.h"
+#include "toolkit/geometry.h"
 #include "toolkit/internal.h"
 #include "toolkit/toolkit.h"
 
@@ -63,7 +64,7 @@ void TkSetLayoutDpi(int dpi) {
 
 int TkLayoutDpi() { return layoutDpi ? layoutDpi : TkSystemDpi(); }
 
-int TkScaled(int length) { return MulDiv(length, TkLayoutDpi(), 96); }
+int TkScaled(int length) { return TkScaledLength(length, TkLayoutDpi()); }
 
 // The stock GUI font is made for the system's DPI; at another layout DPI the gadgets get a copy
 // of it at that DPI, so that the texts keep their room in the scaled gadgets.

@@ -115,6 +115,10 @@ void TkOnSessionEnd(void (*handler)());
 // MessageBoxW; owner is the foreground window when it is ours. The thread's other visible, enabled
 // top-level windows are disabled while it is up and exactly those are enabled again.
 int TkMessageBox(const char* caption, const char* text, unsigned style);
+// MessageBoxIndirectW of a Yes/No box with a Help button, made to behave as Windows' own does
+// (message_box.cpp says what Wine does otherwise): a click on Help runs the box's help callback
+// as F1 does, and only Yes or No end it. A box that the callback shows is an ordinary one.
+int TkYesNoHelpBox(MSGBOXPARAMSW* params);
 
 // Programs -------------------------------------------------------------------------------------
 // Starts applicationPath with exactly commandLine; returns the process handle (the thread handle

@@ -11,6 +11,7 @@
 #include "driver/driver.h"
 #include "frontend/dialog_scale.h"
 #include "frontend/texts.h"
+#include "toolkit/geometry.h"
 
 namespace {
 
@@ -333,7 +334,7 @@ SIZE NeededTextSize(HWND gadget, const std::string& text, int layoutDpi) {
 // work: the work area the program was given (the system's unless the test build pretends one).
 void CheckDialogLayout(const wchar_t* name, const Env& env, int layoutDpi, RECT work = WorkArea()) {
   const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-  auto S = [layoutDpi](int length) { return MulDiv(length, layoutDpi, 96); };
+  auto S = [layoutDpi](int length) { return TkScaledLength(length, layoutDpi); };
   auto ScaledRect = [&](int x, int y, int w, int h) {
     return RECT{S(x), S(y), S(x + w), S(y + h)};
   };
@@ -348,8 +349,9 @@ void CheckDialogLayout(const wchar_t* name, const Env& env, int layoutDpi, RECT 
   expected = {0, 0, width, height};
   EXPECT_TRUE(EqualRect(&backdrop, &expected));
   GetWindowRect(run.dialog, &dialog);
-  int left = std::max(0, (width - S(500)) / 2), top = std::max(0, (height - S(400)) / 2);
-  expected = {left, top, left + S(500), top + S(400)};
+  int left = std::max(0, (width - S(dialogWidth)) / 2),
+      top = std::max(0, (height - S(dialogHeight)) / 2);
+  expected = {left, top, left + S(dialogWidth), top + S(dialogHeight)};
   EXPECT_TRUE(EqualRect(&dialog, &expected))
       << dialog.left << "," << dialog.top << " " << dialog.right << "," << dialog.bottom;
   RECT inside;
@@ -460,8 +462,8 @@ TEST(DisplayScaling, ADialogLargerThanTheScreenStillEndsTheRun) {
   const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
   int dpi = SystemDpi();
   Env env = {{"ORDALIX_TEST_WORK_AREA", "20000,20000"}};
-  if (MulDiv(500, dpi, 96) <= width || MulDiv(400, dpi, 96) <= height) {
-    dpi = std::max(MulDiv(width, 96, 500), MulDiv(height, 96, 400)) * 5 / 4;
+  if (TkScaledLength(dialogWidth, dpi) <= width || TkScaledLength(dialogHeight, dpi) <= height) {
+    dpi = std::max(MulDiv(width, 96, dialogWidth), MulDiv(height, 96, dialogHeight)) * 5 / 4;
     env.push_back({"ORDALIX_TEST_MONITOR_DPI", std::to_string(dpi)});
   }
   CleaningRun run;

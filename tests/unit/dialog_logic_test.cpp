@@ -31,15 +31,19 @@ TEST(DialogDpi, TheMonitorsOwnWhereTheDialogFitsElseTheLargestThatFits) {
   struct Case {
     int monitorDpi, width, height, dpi;
   } cases[] = {
-      {96, 1024, 768, 96},   {192, 1920, 1080, 192},  // fits: unchanged
-      {144, 800, 600, 144},                           // 750 x 600 fits exactly
-      {192, 800, 600, 144},  {168, 800, 600, 144},    // 1000 x 800 and 875 x 700 do not
-      {192, 1366, 728, 174},                          // a screen of 1366 x 728
-      {144, 800, 560, 134},  {120, 640, 480, 115},
-      {96, 500, 400, 96},                           // the 96-DPI dialog just fits
-      {96, 400, 300, 72},                           // a screen smaller than the 96-DPI dialog
-      {192, 0, 0, 192},      {192, 1000, -5, 192},  // an unknown work area changes nothing
-      {0, 1024, 768, 96},                           // an unknown monitor DPI counts as 96
+      {96, 1024, 768, 96},
+      {192, 1920, 1080, 192},  // fits: unchanged
+      {144, 800, 600, 144},    // 750 x 600 fits exactly
+      {192, 800, 600, 144},
+      {168, 800, 600, 144},   // 1000 x 800 and 875 x 700 do not
+      {192, 1366, 728, 174},  // a screen of 1366 x 728
+      {144, 800, 560, 134},
+      {120, 640, 480, 115},
+      {96, dialogWidth, dialogHeight, 96},  // the 96-DPI dialog just fits
+      {96, 400, 300, 72},                   // a screen smaller than the 96-DPI dialog
+      {192, 0, 0, 192},
+      {192, 1000, -5, 192},  // an unknown work area changes nothing
+      {0, 1024, 768, 96},    // an unknown monitor DPI counts as 96
       {192, 1, 1, 1},
   };
   for (const Case& c : cases) {
@@ -68,7 +72,7 @@ TEST(DialogDpi, TheMonitorsOwnWhereTheDialogFitsElseTheLargestThatFits) {
 
   // Whatever the room, the dialog fits at the DPI chosen, and one DPI more would not fit.
   auto Inside = [](int dpi, const ScreenArea& screen, const ScreenArea& work) {
-    int width = ScaledLength(500, dpi), height = ScaledLength(400, dpi);
+    int width = TkScaledLength(dialogWidth, dpi), height = TkScaledLength(dialogHeight, dpi);
     int left = CentredEdge(screen.left, screen.right, width);
     int top = CentredEdge(screen.top, screen.bottom, height);
     return left >= work.left && left + width <= work.right && top >= work.top &&
@@ -95,13 +99,13 @@ TEST(DialogDpi, TheMonitorsOwnWhereTheDialogFitsElseTheLargestThatFits) {
   }
 }
 
-TEST(ScaledLength, RoundsAsMulDivDoes) {
-  EXPECT_EQ(ScaledLength(500, 96), 500);
-  EXPECT_EQ(ScaledLength(450, 120), 563);  // 562.5: half away from zero
-  EXPECT_EQ(ScaledLength(50, 120), 63);
-  EXPECT_EQ(ScaledLength(400, 144), 600);
-  EXPECT_EQ(ScaledLength(-50, 120), -63);
-  EXPECT_EQ(ScaledLength(100000, 100000), 104166667);  // no overflow on the way
+TEST(TkScaledLength, RoundsAsMulDivDoes) {
+  EXPECT_EQ(TkScaledLength(500, 96), 500);
+  EXPECT_EQ(TkScaledLength(450, 120), 563);  // 562.5: half away from zero
+  EXPECT_EQ(TkScaledLength(50, 120), 63);
+  EXPECT_EQ(TkScaledLength(400, 144), 600);
+  EXPECT_EQ(TkScaledLength(-50, 120), -63);
+  EXPECT_EQ(TkScaledLength(100000, 100000), 104166667);  // no overflow on the way
 }
 
 TEST(Premultiply, ScalesColoursByAlphaAndKeepsAlpha) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "frontend/helper_file.h"
 #include "frontend/ordalix.h"
 #include "tests/win/child_process.h"
 
@@ -35,7 +36,7 @@ TEST(StartHelper, QuotedNameOneSpaceAndTheParameter) {
     ReadFile(file, text, sizeof(text) - 1, &read, nullptr);
     CloseHandle(file);
     std::string lines(text, read);
-    std::string expected = std::string("\"Vesk.exe\" ") + parameter + "\n";
+    std::string expected = "\"" + std::string(helperFile) + "\" " + parameter + "\n";
     EXPECT_EQ(lines.substr(0, lines.find('\n') + 1), expected);
     char folder[MAX_PATH];
     GetCurrentDirectoryA(MAX_PATH, folder);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "driver/driver.h"  // BuildTreePath
+#include "frontend/helper_file.h"
 #include "frontend/texts.h"
 
 namespace {
@@ -126,18 +127,18 @@ TEST_P(Resources, VersionDetailsAgreeWithTheProgram) {
   EXPECT_NE(VersionString(info, L"FileDescription"), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, Resources, testing::Values("Ordalix.exe", "Vesk.exe"),
+INSTANTIATE_TEST_SUITE_P(Programs, Resources, testing::Values("Ordalix.exe", helperFile),
                          [](const testing::TestParamInfo<const char*>& info) {
                            return info.index == 0 ? std::string("Ordalix") : std::string("Vesk");
                          });
 
 TEST(Resources, TheTwoDescriptionsDiffer) {
   EXPECT_NE(VersionString(VersionInfo("Ordalix.exe"), L"FileDescription"),
-            VersionString(VersionInfo("Vesk.exe"), L"FileDescription"));
+            VersionString(VersionInfo(helperFile), L"FileDescription"));
 }
 
 TEST(Resources, TheTwoIconsDiffer) {
-  Module ordalix("Ordalix.exe"), vesk("Vesk.exe");
+  Module ordalix("Ordalix.exe"), vesk(helperFile);
   GroupIconEntry a = {}, b = {};
   std::string first = OnlyIconOf(ordalix, &a), second = OnlyIconOf(vesk, &b);
   ASSERT_FALSE(first.empty());

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/texts.h"
 #include "tests/win/child_process.h"
 
 namespace {
@@ -174,8 +175,7 @@ DWORD WINAPI WatchAndCloseBox(void* param) {
 
 int ShowWatchedBox(BoxWatch* watch) {
   HANDLE watcher = CreateThread(nullptr, 0, WatchAndCloseBox, watch, 0, nullptr);
-  int reply = TkMessageBox("Fehler", "Die Datei ''Vesk.exe'' konnte nicht gefunden werden.",
-                           MB_OK | MB_ICONERROR);
+  int reply = TkMessageBox(errorCaption, helperMissingText, MB_OK | MB_ICONERROR);
   WaitForSingleObject(watcher, 15000);
   CloseHandle(watcher);
   return reply;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "driver/driver.h"  // BuildTreePath
+#include "frontend/helper_file.h"
 #include "tests/win/call_watch.h"
 
 namespace {
@@ -16,7 +17,7 @@ namespace {
 const SIZE_T MB = 1024 * 1024;
 const DWORD watchLimitMs = 60000;  // a run lasts about a second; only a hung helper reaches it
 
-std::string VeskPath() { return Narrow(BuildTreePath(ORDALIX_STAGE_DIR "/Vesk.exe")); }
+std::string VeskPath() { return Narrow(BuildTreePath(ORDALIX_STAGE_DIR "/" ORDALIX_HELPER_FILE)); }
 
 // Leaves the child no free range of 16 MB or more, so that no block can be claimed.
 void TakeAddressSpace(HANDLE process) {

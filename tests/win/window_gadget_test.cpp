@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "frontend/dialog_scale.h"
 #include "toolkit/dib.h"
 #include "toolkit/geometry.h"
 #include "toolkit/internal.h"
@@ -24,8 +25,8 @@ class WindowGadget : public ::testing::Test {
     return TkOpenWindow(0, 0, 0, 0, 0, "Backdrop", TkWindowBorderless | TkWindowMaximized, 0);
   }
   HWND OpenDialog() {
-    return TkOpenWindow(1, 0, 0, 500, 400, "Dialog", TkWindowBorderless | TkWindowCentredOnParent,
-                        TkWindowHandle(0));
+    return TkOpenWindow(1, 0, 0, dialogWidth, dialogHeight, "Dialog",
+                        TkWindowBorderless | TkWindowCentredOnParent, TkWindowHandle(0));
   }
 
   // A top-down DIB section of one row, from B, G, R(, A) bytes.

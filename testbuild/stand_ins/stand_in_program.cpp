@@ -1,6 +1,6 @@
-// A child program for the Wine tests. `sleeper.exe 250` sleeps 250 ms; `sleeper.exe window`
-// shows a window in the foreground for up to 10 s; as `Vesk.exe /128` it sleeps
-// ORDALIX_CHILD_SLEEP_MS (default 0). With ORDALIX_CHILD_RECORD set, it first writes its
+// A stand-in child program for the Wine tests and the benches. `sleeper.exe 250` sleeps 250 ms;
+// `sleeper.exe window` shows a window in the foreground for up to 10 s; as `Vesk.exe /128` it
+// sleeps ORDALIX_CHILD_SLEEP_MS (default 0). With ORDALIX_CHILD_RECORD set, it first writes its
 // command line, a newline and its current directory into that file; with ORDALIX_CHILD_RECORD_WIDE
 // set, its command line as the system gave it, in UTF-16. Ends with exit code 0.
 #include <windows.h>

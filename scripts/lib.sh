@@ -19,6 +19,13 @@ winpath() { local p=$1; echo "Z:${p//\//\\}"; }
 
 jobs() { nproc 2>/dev/null || echo 2; }
 
+# The first mirror that this machine's own apt sources name for a suite that matches the awk
+# regular expression $1 (e.g. ^bookworm$, -security$); with $2 = not, for a suite that does not.
+apt_mirror() {
+  apt-get indextargets --format '$(RELEASE) $(REPO_URI)' |
+    awk -v pattern="$1" -v not="${2:-}" '($1 ~ pattern) != (not == "not") { print $2; exit }'
+}
+
 # Creates the quiet Wine prefix once. Without a window manager, Wine waits 2 s whenever a
 # managed window is hidden; unmanaged windows avoid that and show maximized pop-ups correctly.
 ensure_wine_prefix() {
@@ -103,4 +110,33 @@ stop_wine_session() {
   stop_wineserver
   rm -f "$WINEPREFIX/display"
   stop_xvfb
+}
+
+# Runs a command in a Wine session that ends with it (the benches, scripts/ctest-win32), once
+# the files it needs are built:
+#   in_wine_session [--own-display] [--screen WxHxD] [FILE...] -- COMMAND [ARGUMENT...]
+# --own-display: a virtual display of its own even where DISPLAY is set; --screen: its size,
+# unless ORDALIX_SCREEN gives one (start_wine_session).
+in_wine_session() {
+  local own=${ORDALIX_OWN_DISPLAY:-0} screen=${ORDALIX_SCREEN:-} file
+  local files=()
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do
+    case $1 in
+      --own-display) own=1 ;;
+      --screen) screen=${ORDALIX_SCREEN:-$2}; shift ;;
+      *) files+=("$1") ;;
+    esac
+    shift
+  done
+  shift
+  for file in "${files[@]}"; do
+    [ -f "$file" ] || { echo "build first: scripts/build win32" >&2; exit 1; }
+  done
+  trap stop_wine_session EXIT
+  if [ -n "$screen" ]; then
+    ORDALIX_OWN_DISPLAY=$own ORDALIX_SCREEN=$screen start_wine_session
+  else
+    ORDALIX_OWN_DISPLAY=$own start_wine_session
+  fi
+  "$@"
 }

@@ -21,7 +21,7 @@ struct TkImageBits {
 // a time, on the thread that started it.
 extern TkImageBits tkDrawing;
 
-// The image being drawn on, for a walk over all its rows in one go (the backdrop's dimming).
+// The image being drawn on, for a walk over all its rows in one go (rows and stride above).
 inline const TkImageBits& TkDrawingImage() { return tkDrawing; }
 
 // Outside the image (or with no drawing started) there is no pixel: a read gives black and a

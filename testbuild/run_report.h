@@ -1,5 +1,5 @@
 // The test build's report of the run, for the tests: with ORDALIX_TEST_REPORT set, one line per
-// point is appended to that file. Without it nothing is written.
+// point is appended to that file. Without it nothing is written. run_report_lines.h reads it.
 #pragma once
 
 // Appends "<point> gdi N user N images 11111 view 1": the process's GDI and USER object counts

@@ -98,16 +98,11 @@ TEST_P(PlantedDllsInAWholeRun, AreNeverLoaded) {
   HWND dialog = WaitForWindow(app.pid, TkWindowClass, timeoutMs);
   ASSERT_TRUE(dialog) << "no progress dialog";
   if (testBuild) {
-    bool helperSeen = false;
-    for (DWORD waited = 0; waited < timeoutMs && !helperSeen; waited += 20, Sleep(20))
-      helperSeen = !ProcessIdsNamed(L"Vesk.exe").empty();
+    bool helperSeen =
+        PollUntil(timeoutMs, [] { return !ProcessIdsNamed(L"Vesk.exe").empty(); }, 20);
     EXPECT_TRUE(helperSeen) << "no helper started";
   }
-  HWND result = nullptr;
-  for (DWORD waited = 0; waited < timeoutMs && !result; waited += 20, Sleep(20)) {
-    HWND box = WaitForMessageBox(app.pid, 0);
-    if (box && box != question) result = box;
-  }
+  HWND result = WaitForMessageBox(app.pid, timeoutMs, question);
   ASSERT_TRUE(result) << "no result box";
   ASSERT_TRUE(PressButton(result, IDOK));
   EXPECT_EQ(WaitForExit(app, timeoutMs), 0u);

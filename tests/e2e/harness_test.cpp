@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "driver/driver.h"
+#include "tests/support/step_timeout.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ TEST(Harness, StartsWithEnvironmentAndReadsRealExitCode) {
     AppProcess app =
         StartCommandLine(Cmd(), L"cmd.exe /c " + std::wstring(c.script), folder, c.env);
     ASSERT_TRUE(app);
-    EXPECT_EQ(WaitForExit(app, 10000), c.exitCode);
+    EXPECT_EQ(WaitForExit(app, stepTimeoutMs), c.exitCode);
   }
   SetEnvironmentVariableW(L"ORDALIX_TEST_TOTAL_PHYS", nullptr);
 }
@@ -96,16 +97,16 @@ TEST(Harness, ExitCodeOfAHandleThatCannotBeReadFails) {
   failures.clear();
   AppProcess app = StartCommandLine(Cmd(), L"cmd.exe /c exit 3", EmptyFolder(L"harness_exit"));
   ASSERT_TRUE(app);
-  HANDLE unwaitable = nullptr;  // may read the code, may not wait
-  ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), app.process, GetCurrentProcess(), &unwaitable,
+  HANDLE duplicate = nullptr;  // may read the code, may not wait
+  ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), app.process, GetCurrentProcess(), &duplicate,
                               PROCESS_QUERY_LIMITED_INFORMATION, FALSE, 0));
+  TkHandle unwaitable(duplicate);
   DriverFailureHandler last =
       SetDriverFailureHandler([](const std::string& what) { failures.push_back(what); });
   DWORD ofNothing = ExitCodeOf(nullptr, 0);
-  DWORD ofUnwaitable = ExitCodeOf(unwaitable, 10000);
-  DWORD ofProcess = ExitCodeOf(app.process, 10000);
+  DWORD ofUnwaitable = ExitCodeOf(unwaitable, stepTimeoutMs);
+  DWORD ofProcess = ExitCodeOf(app.process, stepTimeoutMs);
   SetDriverFailureHandler(last);
-  CloseHandle(unwaitable);
   EXPECT_EQ(ofNothing, unreadableExitCode);
   EXPECT_EQ(ofUnwaitable, unreadableExitCode);
   EXPECT_EQ(ofProcess, 3u);
@@ -129,7 +130,7 @@ TEST(Harness, WaitForExitEndsAProgramThatDoesNotEnd) {
   std::wstring folder = StageFolder(L"harness_hang", false);
   ASSERT_TRUE(RemovePath(folder + L"\\Vesk.exe"));
   AppProcess app = StartApp(AppExePath(folder, false));
-  ASSERT_TRUE(WaitForMessageBox(app.pid, 10000));
+  ASSERT_TRUE(WaitForMessageBox(app.pid, stepTimeoutMs));
   EXPECT_EQ(WaitForExit(app, 100), (DWORD)STILL_ACTIVE);
   EXPECT_EQ(WaitForSingleObject(app.process, 0), WAIT_OBJECT_0);
   EXPECT_TRUE(TopLevelWindows(app.pid).empty());

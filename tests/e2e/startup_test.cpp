@@ -6,10 +6,10 @@
 
 #include "driver/driver.h"
 #include "frontend/texts.h"
+#include "tests/support/step_timeout.h"
 
 namespace {
 
-const DWORD boxTimeoutMs = 10000;
 const char mb127[] = "134217727";
 const char mb128[] = "134217728";
 
@@ -55,7 +55,7 @@ Prepare FolderInstead(const wchar_t* name) {
 // code 0 without showing anything else.
 void ExpectOnlyErrorBox(AppProcess& app, const char* expectedText, const wchar_t* screenshot) {
   ASSERT_TRUE(app) << "program did not start";
-  HWND box = WaitForMessageBox(app.pid, boxTimeoutMs);
+  HWND box = WaitForMessageBox(app.pid, stepTimeoutMs);
   ASSERT_TRUE(box) << "no message box; exit code " << WaitForExit(app, 0);
   if (screenshot) SaveScreenshot(screenshot);
   MessageBoxInfo info = DescribeMessageBox(box);
@@ -67,15 +67,18 @@ void ExpectOnlyErrorBox(AppProcess& app, const char* expectedText, const wchar_t
   EXPECT_EQ(TopLevelWindows(app.pid).size(), 1u) << "more than the box is shown";
 
   ASSERT_TRUE(PressButton(box, IDOK));
-  DWORD start = GetTickCount();
-  while (WaitForSingleObject(app.process, 20) == WAIT_TIMEOUT && GetTickCount() - start < 10000) {
-    HWND next = WaitForMessageBox(app.pid, 0);
-    if (next && next != box) {
-      ADD_FAILURE() << "a second box followed: \"" << TextOf(next) << "\" / \""
-                    << MessageBoxText(next) << "\"";
-      break;
-    }
-  }
+  // Until the program has ended, or a second box has followed.
+  PollUntil(
+      stepTimeoutMs,
+      [&] {
+        if (WaitForSingleObject(app.process, 0) != WAIT_TIMEOUT) return true;
+        HWND next = WaitForMessageBox(app.pid, 0);
+        if (!next || next == box) return false;
+        ADD_FAILURE() << "a second box followed: \"" << TextOf(next) << "\" / \""
+                      << MessageBoxText(next) << "\"";
+        return true;
+      },
+      20);
   EXPECT_EQ(WaitForExit(app, 0), 0u);
 }
 
@@ -208,12 +211,12 @@ TEST(StartUp, PassingChecksLeadToTheConfirmationBox) {
     std::wstring currentDir = c.elsewhere ? EmptyFolder(L"startup_elsewhere") : L"";
     AppProcess app = StartApp(AppExePath(folder, c.testBuild), currentDir, c.env);
     ASSERT_TRUE(app);
-    HWND box = WaitForMessageBox(app.pid, boxTimeoutMs);
+    HWND box = WaitForMessageBox(app.pid, stepTimeoutMs);
     ASSERT_TRUE(box) << "no box at all; exit code " << WaitForExit(app, 0);
     MessageBoxInfo info = DescribeMessageBox(box);
     EXPECT_EQ(info.caption, title) << "text: " << info.text;
     EXPECT_EQ(info.text, confirmationText);
     ASSERT_TRUE(PressButton(box, IDNO));
-    EXPECT_EQ(WaitForExit(app, 10000), 0u);
+    EXPECT_EQ(WaitForExit(app, stepTimeoutMs), 0u);
   }
 }

@@ -281,6 +281,13 @@ TEST(PngDecode, EachDamageHasItsOutcome) {
       {"LF dropped after CR", [](Bytes* png) { png->erase(png->begin() + 5); }, fails},
       {"bad IHDR CRC", [](Bytes* png) { (*png)[FindPngChunk(*png, "IHDR").End() - 1] ^= 1; },
        fails},
+      // The cases that change a chunk and mend its CRC count only while the mending is right.
+      {"bad IHDR CRC mended",
+       [](Bytes* png) {
+         (*png)[FindPngChunk(*png, "IHDR").End() - 1] ^= 1;
+         MendPngCrc(png, FindPngChunk(*png, "IHDR"));
+       },
+       loads},
       {"bad IDAT CRC", [&](Bytes* png) { (*png)[idat(*png).End() - 1] ^= 1; }, fails},
       {"IDAT data changed, CRC fixed",
        [&](Bytes* png) {

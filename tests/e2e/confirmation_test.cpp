@@ -121,22 +121,32 @@ TEST(Confirmation, AsksWithYesNoHelpAndTheInformationIcon) {
   AnswerNo(run.app, run.box);
 }
 
-TEST(Confirmation, HelpThenOkThenNoEndsWithoutAnyWindow) {
-  QuestionRun run = StartAndWaitForQuestion(L"confirm_help_no");
+namespace {
+
+// Asks the question for help as `askHelp` does, pictures the information box when `picture`
+// names a file, closes it with OK and answers No.
+void HelpThenOkThenNo(const wchar_t* folderName, void (*askHelp)(HWND box),
+                      const wchar_t* picture = nullptr) {
+  QuestionRun run = StartAndWaitForQuestion(folderName);
   ASSERT_TRUE(run.box);
-  ASSERT_TRUE(PressButton(run.box, IDHELP));
+  askHelp(run.box);
+  if (testing::Test::HasFatalFailure()) return;
   HWND info = WaitForInfoBox(run.app.pid);
-  SaveScreenshot(L"confirmation_info_box.png");
+  if (picture) SaveScreenshot(picture);
   CloseInfoBox(run.app.pid, info, run.box);
   AnswerNo(run.app, run.box);
 }
 
+}  // namespace
+
+TEST(Confirmation, HelpThenOkThenNoEndsWithoutAnyWindow) {
+  HelpThenOkThenNo(
+      L"confirm_help_no", [](HWND box) { ASSERT_TRUE(PressButton(box, IDHELP)); },
+      L"confirmation_info_box.png");
+}
+
 TEST(Confirmation, F1ShowsTheInformationBox) {
-  QuestionRun run = StartAndWaitForQuestion(L"confirm_f1");
-  ASSERT_TRUE(run.box);
-  PressKeys(run.box, {VK_F1});
-  CloseInfoBox(run.app.pid, WaitForInfoBox(run.app.pid), run.box);
-  AnswerNo(run.app, run.box);
+  HelpThenOkThenNo(L"confirm_f1", [](HWND box) { PressKeys(box, {VK_F1}); });
 }
 
 // Help events while the information box is up, from wherever they come, open no second box: a

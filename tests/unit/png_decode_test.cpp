@@ -281,13 +281,6 @@ TEST(PngDecode, EachDamageHasItsOutcome) {
       {"LF dropped after CR", [](Bytes* png) { png->erase(png->begin() + 5); }, fails},
       {"bad IHDR CRC", [](Bytes* png) { (*png)[FindPngChunk(*png, "IHDR").End() - 1] ^= 1; },
        fails},
-      // The cases that change a chunk and mend its CRC count only while the mending is right.
-      {"bad IHDR CRC mended",
-       [](Bytes* png) {
-         (*png)[FindPngChunk(*png, "IHDR").End() - 1] ^= 1;
-         MendPngCrc(png, FindPngChunk(*png, "IHDR"));
-       },
-       loads},
       {"bad IDAT CRC", [&](Bytes* png) { (*png)[idat(*png).End() - 1] ^= 1; }, fails},
       {"IDAT data changed, CRC fixed",
        [&](Bytes* png) {
@@ -329,6 +322,11 @@ TEST(PngDecode, EachDamageHasItsOutcome) {
        fails},
       {"truncated in IEND", truncateTo([](const Bytes& png) { return png.size() - 1; }), fails},
   };
+  // The cases that change a chunk and mend its CRC count only while the mending is right.
+  Bytes mended = valid;
+  mended[FindPngChunk(mended, "IHDR").End() - 1] ^= 1;
+  MendPngCrc(&mended, FindPngChunk(mended, "IHDR"));
+  ASSERT_EQ(mended, valid) << "a spoiled CRC is not mended";
   DecodedImage reference;
   ASSERT_TRUE(Decode(valid, &reference));
   for (const auto& c : cases) {

@@ -9,7 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "driver/clock.h"  // NowMs
+#include "driver/wait.h"  // NowMs, PollUntil, WatchUntilExit
+#include "toolkit/handle.h"
 
 using Env = std::vector<std::pair<std::string, std::string>>;
 
@@ -23,8 +24,9 @@ DriverFailureHandler SetDriverFailureHandler(DriverFailureHandler handler);  // 
 void DriverFailure(const std::string& what);
 int DriverFailureCount();
 
-// Time -------------------------------------------------------------------------------------------
-// How often the WaitFor... calls look: 20 ms unless set. The bench looks every millisecond.
+// Time (wait.h) ----------------------------------------------------------------------------------
+// How often the WaitFor... calls and the waits of wait.h look: 20 ms unless set. The bench looks
+// every millisecond.
 void SetPollInterval(DWORD ms);
 
 // Staging ----------------------------------------------------------------------------------------
@@ -55,7 +57,7 @@ bool UseHelper(const std::wstring& folder, const char* program);
 // Owns the process handle; a process still running when the holder goes away is killed, so a
 // failed test leaves nothing on the screen for the next one.
 struct AppProcess {
-  HANDLE process = nullptr;
+  TkHandle process;
   DWORD pid = 0;
 
   AppProcess() = default;
@@ -87,7 +89,11 @@ DWORD ExitCodeOf(HANDLE process, DWORD timeoutMs);
 // that run from the work folder, i.e. from staged copies: the Win32 tests run in parallel and
 // start a Vesk.exe of their own, which is never counted or killed here.
 std::vector<DWORD> ProcessIdsNamed(const wchar_t* exeName);
-HANDLE OpenForExitCode(DWORD pid);  // PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE; 0 if gone
+// Ids of the processes that parentPid started and that still run, of any program or of the one
+// with that exe file name, wherever they run from.
+std::vector<DWORD> ChildProcessIds(DWORD parentPid, const wchar_t* exeName = nullptr);
+// PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE; holds nothing if the process has gone.
+TkHandle OpenForExitCode(DWORD pid);
 // Terminates those processes (left-overs of a failed test); returns how many.
 int KillProcessesNamed(const wchar_t* exeName);
 // Suspends (hold) or resumes every thread of a process; returns how many threads it reached. A
@@ -107,6 +113,13 @@ HWND WaitForWindow(DWORD pid, const char* className, DWORD timeoutMs, HWND other
 // while a program runs, such as an IME window, are no boxes.
 HWND WaitForMessageBox(DWORD pid, DWORD timeoutMs, HWND other = nullptr);
 int CountMessageBoxes(DWORD pid);
+// A run's windows as they are now: the backdrop, and the dialog that it owns; null where one does
+// not show (yet).
+struct RunWindows {
+  HWND backdrop = nullptr;
+  HWND dialog = nullptr;
+};
+RunWindows FindRunWindows(DWORD pid);
 bool WaitUntilGone(HWND window, DWORD timeoutMs);  // destroyed or hidden
 // Under Wine 8 a window of another process becomes the foreground window only once its
 // thread has handled the activation Wine sends it; until then GetForegroundWindow gives null.
@@ -168,7 +181,7 @@ struct CleaningRun {
   HWND question = nullptr;  // the confirmation box
   HWND backdrop = nullptr;  // window 0
   HWND dialog = nullptr;    // window 1, owned by the backdrop
-  std::vector<HANDLE> helpers;
+  std::vector<TkHandle> helpers;
 
   CleaningRun() = default;
   CleaningRun(const CleaningRun&) = delete;

@@ -9,6 +9,7 @@
 
 #include "frontend/ordalix.h"
 #include "testbuild/test_environment.h"
+#include "toolkit/handle.h"
 #include "toolkit/toolkit.h"
 
 namespace {
@@ -34,12 +35,11 @@ void ReportRunPoint(const char* point) {
                             GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS),
                             GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), images,
                             viewSeen && IsWindow(viewSeen) ? 1 : 0);
-  HANDLE file = CreateFileA(reportPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
-                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file != INVALID_HANDLE_VALUE) {
+  {
+    TkHandle file(CreateFileA(reportPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     DWORD written;
-    WriteFile(file, line, (DWORD)lineLength, &written, nullptr);
-    CloseHandle(file);
+    if (file) WriteFile(file, line, (DWORD)lineLength, &written, nullptr);
   }
   ReleaseSRWLockExclusive(&reportLock);
 }

@@ -13,6 +13,9 @@
 #include <stdio.h>
 #include <tlhelp32.h>
 
+#include "driver/wait.h"
+#include "toolkit/handle.h"
+
 namespace {
 
 const int maxThreads = 4096;
@@ -39,8 +42,8 @@ bool HasStarted(DWORD thread) {
 
 // False while some other thread of this process has not yet run its thread-attach callbacks.
 bool EveryThreadStarted() {
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return true;
+  TkHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+  if (!snapshot) return true;
   bool started = true;
   THREADENTRY32 entry = {};
   entry.dwSize = sizeof(entry);
@@ -50,7 +53,6 @@ bool EveryThreadStarted() {
         entry.th32ThreadID != GetCurrentThreadId() && !HasStarted(entry.th32ThreadID))
       started = false;
   }
-  CloseHandle(snapshot);
   return started;
 }
 
@@ -63,13 +65,9 @@ extern "C" __attribute__((section(".CRT$XLF"), used)) const PIMAGE_TLS_CALLBACK 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   int result = RUN_ALL_TESTS();
-  DWORD begin = GetTickCount();
-  while (!EveryThreadStarted()) {
-    if (GetTickCount() - begin > 10000) {
-      fprintf(stderr, "A thread of the test program was still starting after 10 s.\n");
-      return 1;
-    }
-    Sleep(1);
+  if (!PollUntil(10000, EveryThreadStarted, 1)) {
+    fprintf(stderr, "A thread of the test program was still starting after 10 s.\n");
+    return 1;
   }
   return result;
 }

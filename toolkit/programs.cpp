@@ -1,5 +1,6 @@
 #include <string>
 
+#include "toolkit/handle.h"
 #include "toolkit/program_paths.h"
 #include "toolkit/toolkit.h"
 
@@ -34,7 +35,7 @@ HANDLE TkRunProgram(const wchar_t* applicationPath, const char* commandLine) {
     PROCESS_INFORMATION info = {};
     if (CreateProcessW(path.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                        &startup, &info)) {
-      CloseHandle(info.hThread);
+      TkHandle thread(info.hThread);  // not needed
       return info.hProcess;
     }
   }
@@ -50,14 +51,15 @@ void TkKillProgram(HANDLE process, UINT exitCode) { TerminateProcess(process, ex
 // between, and suspended for good had it been created suspended for the assignment.
 bool TkTieProgramsToThisOne() {
   if (programsJob) return SetKillOnClose(true);
-  HANDLE job = CreateJobObjectW(nullptr, nullptr);
+  TkHandle job(CreateJobObjectW(nullptr, nullptr));
   if (!job) return false;
   programsJob = job;
   if (!SetKillOnClose(true) || !AssignProcessToJobObject(job, GetCurrentProcess())) {
-    CloseHandle(job);
     programsJob = 0;
     return false;
   }
+  // Held until this program ends; the system closes it then.
+  programsJob = job.Release();
   return true;
 }
 

@@ -6,28 +6,10 @@
 
 #include <vector>
 
+#include "toolkit/handle.h"
 #include "toolkit/toolkit.h"
 
 namespace {
-
-class ScopedHandle {
- public:
-  explicit ScopedHandle(HANDLE handle) : handle_(handle) {}
-  ~ScopedHandle() {
-    if (handle_ && handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-  }
-  ScopedHandle(const ScopedHandle&) = delete;
-  ScopedHandle& operator=(const ScopedHandle&) = delete;
-  HANDLE Get() const { return handle_; }
-  HANDLE Release() {
-    HANDLE handle = handle_;
-    handle_ = 0;
-    return handle;
-  }
-
- private:
-  HANDLE handle_;
-};
 
 class ScopedView {
  public:
@@ -87,9 +69,8 @@ bool SameFile(const wchar_t* one, const wchar_t* other) {
   BY_HANDLE_FILE_INFORMATION info[2] = {};
   const wchar_t* paths[2] = {one, other};
   for (int i = 0; i < 2; i++) {
-    ScopedHandle file(CreateFileW(paths[i], 0,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, 0, nullptr));
+    TkHandle file(CreateFileW(paths[i], 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr));
     if (file.Get() == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(file.Get(), &info[i]))
       return false;
   }
@@ -127,8 +108,8 @@ DWORD TkClaimProgramName(const char* name) {
           L"D:(A;;GA;;;SY)(A;;GA;;;BA)(A;;GR;;;WD)", SDDL_REVISION_1, security.Out(), nullptr))
     attributes.lpSecurityDescriptor = security.Get();
 
-  ScopedHandle section(CreateFileMappingW(INVALID_HANDLE_VALUE, &attributes, PAGE_READWRITE, 0,
-                                          sizeof(DWORD), wideName.c_str()));
+  TkHandle section(CreateFileMappingW(INVALID_HANDLE_VALUE, &attributes, PAGE_READWRITE, 0,
+                                      sizeof(DWORD), wideName.c_str()));
   DWORD error = GetLastError();
   if (section.Get() && error != ERROR_ALREADY_EXISTS) {
     ScopedView view(section.Get(), FILE_MAP_WRITE);
@@ -140,7 +121,7 @@ DWORD TkClaimProgramName(const char* name) {
   // An object of another kind holds the name (ERROR_INVALID_HANDLE), or a section that this
   // process may read but not write, as an elevated holder's is.
   if (error != ERROR_ACCESS_DENIED) return 0;
-  ScopedHandle readable(OpenFileMappingW(FILE_MAP_READ, FALSE, wideName.c_str()));
+  TkHandle readable(OpenFileMappingW(FILE_MAP_READ, FALSE, wideName.c_str()));
   return readable.Get() ? ReadHolder(readable.Get()) : 0;
 }
 
@@ -159,7 +140,7 @@ bool TkIsRunningCopy(DWORD processId) {
   // Any program can be named Ordalix.exe: only our own file counts. The limited right is one that
   // a plain process has on an elevated one of the same user, so an elevated copy is seen too; a
   // process that will not tell its image is not taken for ours.
-  ScopedHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+  TkHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
   if (!process.Get()) return false;
   std::vector<wchar_t> theirPath(32768);
   DWORD theirLength = DWORD(theirPath.size());

@@ -7,6 +7,8 @@
 // test's output pipe open for as long as the keeper runs.
 #include <windows.h>
 
+#include "toolkit/handle.h"
+
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
   GetDesktopWindow();  // connects to the desktop, starting the desktop process
   if (commandLine && commandLine[0]) {
@@ -16,8 +18,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
       for (char* c = commandLine; *c; c++)
         if (*c == '"') *c = 0;
     }
-    HANDLE ready = CreateFileA(commandLine, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (ready != INVALID_HANDLE_VALUE) CloseHandle(ready);
+    TkHandle ready(CreateFileA(commandLine, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
   }
   Sleep(INFINITE);
   return 0;

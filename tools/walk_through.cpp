@@ -8,7 +8,6 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <tlhelp32.h>
 
 #include <string>
 
@@ -38,19 +37,6 @@ std::string Utf8(const std::string& text) {
 void Say(const std::string& text) {
   fputs(text.c_str(), stdout);
   fflush(stdout);
-}
-
-// Helpers the program has started and that still run.
-int HelpersOf(DWORD pid) {
-  int count = 0;
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return 0;
-  PROCESSENTRY32W entry = {};
-  entry.dwSize = sizeof(entry);
-  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
-    if (entry.th32ParentProcessID == pid && lstrcmpiW(entry.szExeFile, L"Vesk.exe") == 0) count++;
-  CloseHandle(snapshot);
-  return count;
 }
 
 int Fail(const std::string& what) {
@@ -116,11 +102,13 @@ int wmain(int argc, wchar_t** argv) {
   // With no helpers to run (the plan is empty from 8320 MB on) the dialog is up for some
   // milliseconds only: look often, and picture it as soon as it has been painted.
   HWND dialog = nullptr;
-  for (DWORD waited = 0; waited < stepTimeoutMs && !dialog; waited += 5, Sleep(5)) {
-    for (HWND window : TopLevelWindows(app.pid))
-      if (ClassOf(window) != "#32770" && OwnerOf(window)) dialog = window;  // owned by the backdrop
-    if (!dialog && WaitForMessageBox(app.pid, 0, question)) break;          // a box instead
-  }
+  PollUntil(
+      stepTimeoutMs,
+      [&] {
+        dialog = FindRunWindows(app.pid).dialog;
+        return dialog || WaitForMessageBox(app.pid, 0, question);  // a box instead
+      },
+      5);
   if (!dialog)
     return Fail(
         "no dialog; the program showed " +
@@ -132,7 +120,7 @@ int wmain(int argc, wchar_t** argv) {
   bool pictured = SaveScreenshot(dialogPicture);
   if (pictured && IsWindowVisible(dialog) && !WaitForMessageBox(app.pid, 0, question)) {
     Say("2. The dialog over the dimmed desktop, 2-dialog.png; helpers (Vesk.exe) running: " +
-        std::to_string(HelpersOf(app.pid)) + ".\n");
+        std::to_string(ChildProcessIds(app.pid, L"Vesk.exe").size()) + ".\n");
   } else {
     DeleteFileW(dialogPicture.c_str());
     Say("2. The dialog over the dimmed desktop was up for a moment only: no helpers to run with\n"

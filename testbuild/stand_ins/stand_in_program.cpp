@@ -6,6 +6,9 @@
 #include <windows.h>
 #include <stdlib.h>
 
+#include "driver/wait.h"
+#include "toolkit/handle.h"
+
 static const char* FirstParameter(const char* line) {
   if (*line == '"') {
     line++;
@@ -21,23 +24,21 @@ static const char* FirstParameter(const char* line) {
 static void Record(const char* file) {
   char directory[MAX_PATH * 4] = {};
   GetCurrentDirectoryA(sizeof(directory), directory);
-  HANDLE out = CreateFileA(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (out == INVALID_HANDLE_VALUE) return;
+  TkHandle out(CreateFileA(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  if (!out) return;
   DWORD written;
   const char* line = GetCommandLineA();
   WriteFile(out, line, lstrlenA(line), &written, nullptr);
   WriteFile(out, "\n", 1, &written, nullptr);
   WriteFile(out, directory, lstrlenA(directory), &written, nullptr);
-  CloseHandle(out);
 }
 
 static void RecordWide(const char* file) {
-  HANDLE out = CreateFileA(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (out == INVALID_HANDLE_VALUE) return;
+  TkHandle out(CreateFileA(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  if (!out) return;
   DWORD written;
   const wchar_t* line = GetCommandLineW();
   WriteFile(out, line, lstrlenW(line) * sizeof(wchar_t), &written, nullptr);
-  CloseHandle(out);
 }
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
@@ -50,12 +51,15 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     HWND window = CreateWindowExA(0, "STATIC", "child", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100,
                                   nullptr, nullptr, nullptr, nullptr);
     SetForegroundWindow(window);
-    DWORD start = GetTickCount();
-    while (GetTickCount() - start < 10000) {
-      MSG message;
-      while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-      Sleep(10);
-    }
+    // Answers its messages for 10 s: a wait for nothing that only the time ends.
+    PollUntil(
+        10000,
+        [] {
+          MSG message;
+          while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+          return false;
+        },
+        10);
     return 0;
   }
   if (*parameter == '/') {

@@ -7,10 +7,9 @@
 #include "driver/driver.h"
 #include "frontend/dim.h"
 #include "frontend/texts.h"
+#include "tests/support/step_timeout.h"
 
 namespace {
-
-const DWORD timeoutMs = 10000;
 
 // Colour blocks with their dimmed values worked out by hand: the band of blocks repeats over the
 // whole screen, so blocks lie all around the dialog.
@@ -52,9 +51,9 @@ LRESULT CALLBACK ColourWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
 // Waits for `object` up to `ms`, handling what other threads send to this one meanwhile, so
 // that a thread of ours that sends to the test's thread cannot block on it.
 bool WaitHandlingMessages(HANDLE object, DWORD ms) {
-  DWORD start = GetTickCount();
+  const double start = NowMs();
   for (;;) {
-    DWORD waited = GetTickCount() - start;
+    DWORD waited = DWORD(NowMs() - start);
     if (waited >= ms) return false;
     if (MsgWaitForMultipleObjects(1, &object, FALSE, ms - waited, QS_SENDMESSAGE) == WAIT_OBJECT_0)
       return true;
@@ -71,19 +70,17 @@ bool WaitHandlingMessages(HANDLE object, DWORD ms) {
 class ColourScreen {
  public:
   ColourScreen() {
-    ready_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    thread_ = CreateThread(nullptr, 0, Run, this, 0, &threadId_);
-    if (!WaitHandlingMessages(ready_, timeoutMs))
+    ready_.Reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    thread_.Reset(CreateThread(nullptr, 0, Run, this, 0, &threadId_));
+    if (!WaitHandlingMessages(ready_, stepTimeoutMs))
       ADD_FAILURE() << "the colour window never came up";
   }
   ~ColourScreen() {
     PostThreadMessageA(threadId_, WM_QUIT, 0, 0);
-    if (!WaitHandlingMessages(thread_, timeoutMs)) {
+    if (!WaitHandlingMessages(thread_, stepTimeoutMs)) {
       ADD_FAILURE() << "the colour window's thread did not end";
       TerminateThread(thread_, 1);
     }
-    CloseHandle(thread_);
-    CloseHandle(ready_);
   }
 
  private:
@@ -112,8 +109,8 @@ class ColourScreen {
   }
   HWND window_[2] = {};
   DWORD threadId_ = 0;
-  HANDLE ready_ = nullptr;
-  HANDLE thread_ = nullptr;
+  TkHandle ready_;
+  TkHandle thread_;
 };
 
 bool Inside(const std::vector<RECT>& rects, int x, int y) {
@@ -132,7 +129,7 @@ TEST(Backdrop, ShowsTheDesktopAsItWasInDarkGrey) {
 
   // Two helpers of 512 MB: the run lasts a few seconds.
   CleaningRun run;
-  ASSERT_TRUE(StartToQuestion(run, StageFolder(L"backdrop_colours", true), {}, timeoutMs));
+  ASSERT_TRUE(StartToQuestion(run, StageFolder(L"backdrop_colours", true), {}, stepTimeoutMs));
   AppProcess& app = run.app;
   HWND box = run.question;
   // What the box covered may or may not have been repainted when the screen was copied.
@@ -143,20 +140,22 @@ TEST(Backdrop, ShowsTheDesktopAsItWasInDarkGrey) {
   // The first grab that shows the dialog over a dimmed top-left block, with every window of the
   // program in place.
   std::vector<DWORD> screen;
-  for (DWORD waited = 0; waited < timeoutMs; waited += 50, Sleep(50)) {
-    std::vector<HWND> windows = TopLevelWindows(app.pid);
-    if (windows.size() < 2) continue;
-    std::vector<DWORD> grab = ScreenPixels(RECT{0, 0, width, height});
-    if (!grab.empty() && (grab[0] & 0xFFFFFF) == RGB(76, 76, 76)) {
-      screen = grab;
-      for (HWND window : windows) {
-        RECT r;
-        GetWindowRect(window, &r);
-        if (r.right - r.left < width || r.bottom - r.top < height) skipped.push_back(r);
-      }
-      break;
-    }
-  }
+  PollUntil(
+      stepTimeoutMs,
+      [&] {
+        std::vector<HWND> windows = TopLevelWindows(app.pid);
+        if (windows.size() < 2) return false;
+        std::vector<DWORD> grab = ScreenPixels(RECT{0, 0, width, height});
+        if (grab.empty() || (grab[0] & 0xFFFFFF) != RGB(76, 76, 76)) return false;
+        screen = grab;
+        for (HWND window : windows) {
+          RECT r;
+          GetWindowRect(window, &r);
+          if (r.right - r.left < width || r.bottom - r.top < height) skipped.push_back(r);
+        }
+        return true;
+      },
+      50);
   SaveScreenshot(L"backdrop_dimmed.png");
   ASSERT_FALSE(screen.empty()) << "no dimmed backdrop seen";
   EXPECT_GE(skipped.size(), 2u) << "no progress dialog";
@@ -177,12 +176,8 @@ TEST(Backdrop, ShowsTheDesktopAsItWasInDarkGrey) {
   EXPECT_GT(checked, width * height / 2);
 
   // The run goes on to its result as usual.
-  HWND result = nullptr;
-  for (DWORD waited = 0; !result && waited < 30000; waited += 20, Sleep(20)) {
-    for (HWND window : TopLevelWindows(app.pid))
-      if (ClassOf(window) == "#32770") result = window;
-  }
+  HWND result = WaitForMessageBox(app.pid, 3 * stepTimeoutMs);
   ASSERT_TRUE(result) << "no result message";
   ASSERT_TRUE(PressButton(result, IDOK));
-  EXPECT_EQ(WaitForExit(app, timeoutMs), 0u);
+  EXPECT_EQ(WaitForExit(app, stepTimeoutMs), 0u);
 }

@@ -6,11 +6,12 @@
 
 #include "driver/driver.h"
 #include "frontend/texts.h"
+#include "testbuild/test_environment.h"
+#include "tests/support/step_timeout.h"
 #include "toolkit/toolkit.h"
 
 namespace {
 
-const DWORD timeoutMs = 10000;
 const std::string appTitle = std::string(productName) + " " + productVersion;
 const std::string productInfoText = appTitle + productInfoBlock;
 
@@ -42,13 +43,19 @@ std::vector<HWND> BoxesCaptioned(DWORD pid, const std::string& caption) {
   return boxes;
 }
 
+// The first box of the process with that caption, waiting up to timeoutMs for one.
+HWND WaitForBoxCaptioned(DWORD pid, const std::string& caption, DWORD timeoutMs) {
+  return PollUntil(
+      timeoutMs,
+      [&]() -> HWND {
+        std::vector<HWND> boxes = BoxesCaptioned(pid, caption);
+        return boxes.empty() ? nullptr : boxes[0];
+      },
+      20);
+}
+
 HWND WaitForInfoBox(DWORD pid) {
-  for (DWORD waited = 0; waited < timeoutMs; waited += 20) {
-    std::vector<HWND> boxes = BoxesCaptioned(pid, productInfoCaption);
-    if (!boxes.empty()) return boxes[0];
-    Sleep(20);
-  }
-  return nullptr;
+  return WaitForBoxCaptioned(pid, productInfoCaption, stepTimeoutMs);
 }
 
 // The information box as it must look; closed with OK, after which no second one follows (a
@@ -62,7 +69,7 @@ void CloseInfoBox(DWORD pid, HWND info, HWND confirmation) {
   EXPECT_TRUE(MessageBoxIconIs(info, IDI_ASTERISK));
   EXPECT_EQ(BoxesCaptioned(pid, productInfoCaption).size(), 1u);
   ASSERT_TRUE(PressButton(info, IDOK));
-  ASSERT_TRUE(WaitUntilGone(info, timeoutMs));
+  ASSERT_TRUE(WaitUntilGone(info, stepTimeoutMs));
   Sleep(300);
   EXPECT_TRUE(BoxesCaptioned(pid, productInfoCaption).empty()) << "information box again";
   EXPECT_TRUE(IsWindowVisible(confirmation)) << "confirmation box gone";
@@ -72,16 +79,17 @@ void CloseInfoBox(DWORD pid, HWND info, HWND confirmation) {
 // but message boxes.
 void AnswerNo(AppProcess& app, HWND box) {
   ASSERT_TRUE(PressButton(box, IDNO));
-  DWORD start = GetTickCount();
-  while (WaitForSingleObject(app.process, 5) == WAIT_TIMEOUT &&
-         GetTickCount() - start < timeoutMs) {
-    for (HWND window : TopLevelWindows(app.pid)) {
-      std::string windowClass = ClassOf(window);
-      if (windowClass.empty() && !IsWindow(window)) continue;  // gone since it was listed
-      EXPECT_EQ(windowClass, "#32770") << "a window opened: " << TextOf(window);
-    }
-  }
-  EXPECT_EQ(WaitForExit(app, timeoutMs), 0u);
+  WatchUntilExit(
+      app.process, stepTimeoutMs,
+      [&] {
+        for (HWND window : TopLevelWindows(app.pid)) {
+          std::string windowClass = ClassOf(window);
+          if (windowClass.empty() && !IsWindow(window)) continue;  // gone since it was listed
+          EXPECT_EQ(windowClass, "#32770") << "a window opened: " << TextOf(window);
+        }
+      },
+      5);
+  EXPECT_EQ(WaitForExit(app, stepTimeoutMs), 0u);
   EXPECT_TRUE(ProcessIdsNamed(L"Vesk.exe").empty());
 }
 
@@ -94,7 +102,7 @@ struct QuestionRun {
 QuestionRun StartAndWaitForQuestion(const wchar_t* folderName) {
   QuestionRun run;
   run.app = StartApp(AppExePath(StageFolder(folderName, false), false));
-  if (run.app) run.box = WaitForMessageBox(run.app.pid, timeoutMs);
+  if (run.app) run.box = WaitForMessageBox(run.app.pid, stepTimeoutMs);
   return run;
 }
 
@@ -114,22 +122,32 @@ TEST(Confirmation, AsksWithYesNoHelpAndTheInformationIcon) {
   AnswerNo(run.app, run.box);
 }
 
-TEST(Confirmation, HelpThenOkThenNoEndsWithoutAnyWindow) {
-  QuestionRun run = StartAndWaitForQuestion(L"confirm_help_no");
+namespace {
+
+// Asks the question for help as `askHelp` does, pictures the information box when `picture`
+// names a file, closes it with OK and answers No.
+void HelpThenOkThenNo(const wchar_t* folderName, void (*askHelp)(HWND box),
+                      const wchar_t* picture = nullptr) {
+  QuestionRun run = StartAndWaitForQuestion(folderName);
   ASSERT_TRUE(run.box);
-  ASSERT_TRUE(PressButton(run.box, IDHELP));
+  askHelp(run.box);
+  if (testing::Test::HasFatalFailure()) return;
   HWND info = WaitForInfoBox(run.app.pid);
-  SaveScreenshot(L"confirmation_info_box.png");
+  if (picture) SaveScreenshot(picture);
   CloseInfoBox(run.app.pid, info, run.box);
   AnswerNo(run.app, run.box);
 }
 
+}  // namespace
+
+TEST(Confirmation, HelpThenOkThenNoEndsWithoutAnyWindow) {
+  HelpThenOkThenNo(
+      L"confirm_help_no", [](HWND box) { ASSERT_TRUE(PressButton(box, IDHELP)); },
+      L"confirmation_info_box.png");
+}
+
 TEST(Confirmation, F1ShowsTheInformationBox) {
-  QuestionRun run = StartAndWaitForQuestion(L"confirm_f1");
-  ASSERT_TRUE(run.box);
-  PressKeys(run.box, {VK_F1});
-  CloseInfoBox(run.app.pid, WaitForInfoBox(run.app.pid), run.box);
-  AnswerNo(run.app, run.box);
+  HelpThenOkThenNo(L"confirm_f1", [](HWND box) { PressKeys(box, {VK_F1}); });
 }
 
 // Help events while the information box is up, from wherever they come, open no second box: a
@@ -206,7 +224,7 @@ TEST(Confirmation, EscAndCloseLeaveTheQuestionOpen) {
 TEST(Confirmation, HelpThreeTimesThenYesStartsTheRun) {
   CleaningRun run;
   ASSERT_TRUE(StartToQuestion(run, StageFolder(L"confirm_help_yes", true),
-                              {{"ORDALIX_TEST_TOTAL_PHYS", "134217728"}}, timeoutMs));
+                              {{testTotalPhysVariable, "134217728"}}, stepTimeoutMs));
   AppProcess& app = run.app;
   HWND box = run.question;
   for (int click = 1; click <= 3; click++) {
@@ -216,14 +234,9 @@ TEST(Confirmation, HelpThreeTimesThenYesStartsTheRun) {
     if (HasFatalFailure()) return;
   }
   ASSERT_TRUE(PressButton(box, IDYES));
-  ASSERT_TRUE(WaitForWindow(app.pid, TkWindowClass, timeoutMs)) << "no progress dialog";
-  HWND result = nullptr;
-  for (DWORD waited = 0; !result && waited < 30000; waited += 20) {
-    std::vector<HWND> boxes = BoxesCaptioned(app.pid, appTitle);
-    if (!boxes.empty()) result = boxes[0];
-    Sleep(20);
-  }
+  ASSERT_TRUE(WaitForWindow(app.pid, TkWindowClass, stepTimeoutMs)) << "no progress dialog";
+  HWND result = WaitForBoxCaptioned(app.pid, appTitle, 3 * stepTimeoutMs);
   ASSERT_TRUE(result) << "no result message";
   ASSERT_TRUE(PressButton(result, IDOK));
-  EXPECT_EQ(WaitForExit(app, timeoutMs), 0u);
+  EXPECT_EQ(WaitForExit(app, stepTimeoutMs), 0u);
 }

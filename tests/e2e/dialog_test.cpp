@@ -10,12 +10,17 @@
 
 #include "driver/driver.h"
 #include "frontend/dialog_scale.h"
+#include "frontend/object_numbers.h"
 #include "frontend/texts.h"
+#include "testbuild/test_environment.h"
+#include "tests/support/cancel_flow.h"
+#include "tests/support/rect_text.h"
+#include "tests/support/step_timeout.h"
+#include "toolkit/gdi.h"
 #include "toolkit/geometry.h"
 
 namespace {
 
-const DWORD timeoutMs = 10000;
 const std::string appTitle = std::string(productName) + " " + productVersion;
 // A run of the test build whose helpers are the stand-in that sleeps helperMs, so that it lasts
 // as long as the test needs: up to the question, in a fresh folder.
@@ -23,13 +28,14 @@ bool StartStandInToQuestion(CleaningRun& run, const wchar_t* name, unsigned help
                             Env env = {}) {
   std::wstring folder = StageFolder(name, true);
   env.push_back({"ORDALIX_CHILD_SLEEP_MS", std::to_string(helperMs)});
-  return UseHelper(folder, ORDALIX_STAND_IN_HELPER) && StartToQuestion(run, folder, env, timeoutMs);
+  return UseHelper(folder, ORDALIX_STAND_IN_HELPER) &&
+         StartToQuestion(run, folder, env, stepTimeoutMs);
 }
 
 // The same answered Yes: two helpers, the dialog up.
 bool StartStandInRun(CleaningRun& run, const wchar_t* name, unsigned helperMs, Env env = {}) {
-  return StartStandInToQuestion(run, name, helperMs, env) && AnswerYes(run, timeoutMs) &&
-         WaitForRunWindows(run, timeoutMs) && WaitForHelpers(run, 2, timeoutMs);
+  return StartStandInToQuestion(run, name, helperMs, env) && AnswerYes(run, stepTimeoutMs) &&
+         WaitForRunWindows(run, stepTimeoutMs) && WaitForHelpers(run, 2, stepTimeoutMs);
 }
 
 const ControlInfo* Control(const std::vector<ControlInfo>& controls, int id) {
@@ -48,7 +54,7 @@ TEST(ProgressDialog, FramedDialogOverTheBackdropThenTheResult) {
   // worker and snapshotAfter).
   ASSERT_TRUE(
       StartStandInRun(run, L"dialog_layout", 4000,
-                      {{"ORDALIX_TEST_AVAIL_PHYS", "536870912,536870912,536870912,537919488"}}));
+                      {{testAvailPhysVariable, "536870912,536870912,536870912,537919488"}}));
   Sleep(300);  // painted
   SaveScreenshot(L"progress_dialog.png");
 
@@ -71,8 +77,7 @@ TEST(ProgressDialog, FramedDialogOverTheBackdropThenTheResult) {
     EXPECT_EQ((GetWindowLongW(w.window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, w.topmost);
     RECT r;
     GetWindowRect(w.window, &r);
-    EXPECT_TRUE(EqualRect(&r, &w.rect))
-        << r.left << "," << r.top << " " << r.right << "," << r.bottom;
+    EXPECT_TRUE(EqualRect(&r, &w.rect)) << RectText(r);
   }
   EXPECT_EQ(OwnerOf(run.dialog), run.backdrop);
   EXPECT_EQ(OwnerOf(run.backdrop), (HWND)0);
@@ -84,13 +89,13 @@ TEST(ProgressDialog, FramedDialogOverTheBackdropThenTheResult) {
     std::string text;
     DWORD style;  // bits that must be set
   } gadgets[] = {
-      {2, "Static", {0, 0, 50, 400}, "", SS_NOTIFY},
-      {3, "Static", {50, 0, 450, 60}, "", SS_NOTIFY},
-      {4, "Static", {450, 0, 500, 400}, "", SS_NOTIFY},
-      {5, "Static", {50, 350, 450, 400}, "", SS_NOTIFY},
-      {6, "Static", {60, 60, 440, 120}, infoText, SS_LEFT},
-      {7, "msctls_progress32", {60, 130, 440, 150}, "", PBS_MARQUEE},
-      {8, "Button", {340, 320, 440, 340}, cancelCaption, WS_TABSTOP},
+      {Banner1View, "Static", {0, 0, 50, 400}, "", SS_NOTIFY},
+      {Banner2View, "Static", {50, 0, 450, 60}, "", SS_NOTIFY},
+      {Banner3View, "Static", {450, 0, 500, 400}, "", SS_NOTIFY},
+      {Banner4View, "Static", {50, 350, 450, 400}, "", SS_NOTIFY},
+      {InfoText, "Static", {60, 60, 440, 120}, infoText, SS_LEFT},
+      {ProgressBar, "msctls_progress32", {60, 130, 440, 150}, "", PBS_MARQUEE},
+      {CancelButton, "Button", {340, 320, 440, 340}, cancelCaption, WS_TABSTOP},
   };
   std::vector<ControlInfo> controls = ChildControls(run.dialog);
   EXPECT_EQ(controls.size(), 7u);
@@ -99,20 +104,19 @@ TEST(ProgressDialog, FramedDialogOverTheBackdropThenTheResult) {
     const ControlInfo* c = Control(controls, g.id);
     ASSERT_TRUE(c);
     EXPECT_STRCASEEQ(c->className.c_str(), g.className);
-    EXPECT_TRUE(EqualRect(&c->rect, &g.rect))
-        << c->rect.left << "," << c->rect.top << " " << c->rect.right << "," << c->rect.bottom;
+    EXPECT_TRUE(EqualRect(&c->rect, &g.rect)) << RectText(c->rect);
     EXPECT_EQ(c->text, g.text);
     EXPECT_EQ((DWORD)c->style & (WS_CHILD | WS_VISIBLE | WS_BORDER | g.style),
               WS_CHILD | WS_VISIBLE | g.style);
   }
   std::vector<ControlInfo> backdropControls = ChildControls(run.backdrop);
   ASSERT_EQ(backdropControls.size(), 1u);
-  EXPECT_EQ(backdropControls[0].id, 1);
+  EXPECT_EQ(backdropControls[0].id, BackdropView);
   RECT screen = {0, 0, 1024, 768};
   EXPECT_TRUE(EqualRect(&backdropControls[0].rect, &screen));
 
   // Clicks on a banner and on the text are gadget events that the loop ignores.
-  for (int id : {2, 6}) {
+  for (int id : {Banner1View, InfoText}) {
     HWND gadget = Control(controls, id)->hwnd;
     PostMessageW(gadget, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     PostMessageW(gadget, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
@@ -121,7 +125,7 @@ TEST(ProgressDialog, FramedDialogOverTheBackdropThenTheResult) {
   EXPECT_EQ(WaitForMessageBox(run.app.pid, 0), (HWND)0);
 
   // Completion: the result box is all that shows.
-  HWND result = WaitForMessageBox(run.app.pid, 3 * timeoutMs);
+  HWND result = WaitForMessageBox(run.app.pid, 3 * stepTimeoutMs);
   ASSERT_TRUE(result) << "no result";
   MessageBoxInfo box = DescribeMessageBox(result);
   EXPECT_EQ(box.caption, appTitle);
@@ -133,15 +137,14 @@ TEST(ProgressDialog, FramedDialogOverTheBackdropThenTheResult) {
   RECT r;
   GetWindowRect(run.backdrop, &r);
   RECT nothing = {0, 0, 0, 0};
-  EXPECT_TRUE(EqualRect(&r, &nothing))
-      << r.left << "," << r.top << " " << r.right << "," << r.bottom;
+  EXPECT_TRUE(EqualRect(&r, &nothing)) << RectText(r);
   EXPECT_FALSE(GetWindowLongW(run.backdrop, GWL_EXSTYLE) & WS_EX_TOPMOST);
   EXPECT_FALSE(IsWindowEnabled(run.backdrop));
   EXPECT_EQ(ChildControls(run.backdrop).size(), 0u);  // the backdrop view is freed
   SaveScreenshot(L"progress_result.png");
   for (HANDLE helper : run.helpers) EXPECT_EQ(ExitCodeOf(helper, 0), 0u);
   ASSERT_TRUE(PressButton(result, IDOK));
-  EXPECT_EQ(WaitForExit(run.app, timeoutMs), 0u);
+  EXPECT_EQ(WaitForExit(run.app, stepTimeoutMs), 0u);
 }
 
 TEST(ProgressDialog, CancelAnsweredNoGoesOnAndYesEndsHelpersAndProgram) {
@@ -149,8 +152,7 @@ TEST(ProgressDialog, CancelAnsweredNoGoesOnAndYesEndsHelpersAndProgram) {
   ASSERT_TRUE(StartStandInRun(run, L"dialog_cancel", 60000));
   for (int answer : {IDNO, IDYES}) {
     SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
-    ASSERT_TRUE(PressButton(run.dialog, 8));
-    HWND question = WaitForMessageBox(run.app.pid, timeoutMs);
+    HWND question = AskToCancel(run);
     ASSERT_TRUE(question);
     MessageBoxInfo box = DescribeMessageBox(question);
     EXPECT_EQ(box.caption, appTitle);
@@ -160,15 +162,15 @@ TEST(ProgressDialog, CancelAnsweredNoGoesOnAndYesEndsHelpersAndProgram) {
     EXPECT_EQ(box.owner, run.dialog);
     ASSERT_TRUE(PressButton(question, answer));
     if (answer == IDYES) break;
-    ASSERT_TRUE(WaitUntilGone(question, timeoutMs));
+    ASSERT_TRUE(WaitUntilGone(question, stepTimeoutMs));
     Sleep(200);
     EXPECT_TRUE(IsWindowVisible(run.dialog));
     EXPECT_EQ(WaitForMessageBox(run.app.pid, 0), (HWND)0);
     for (HANDLE helper : run.helpers) EXPECT_EQ(ExitCodeOf(helper, 0), STILL_ACTIVE);
   }
   // Yes: no result box holds the program up, and every helper was terminated.
-  EXPECT_EQ(WaitForExit(run.app, timeoutMs), 0u);
-  for (HANDLE helper : run.helpers) EXPECT_EQ(ExitCodeOf(helper, timeoutMs), 0xFFFFFFFFu);
+  EXPECT_EQ(WaitForExit(run.app, stepTimeoutMs), 0u);
+  for (HANDLE helper : run.helpers) EXPECT_EQ(ExitCodeOf(helper, stepTimeoutMs), 0xFFFFFFFFu);
 }
 
 TEST(ProgressDialog, CloseEventEndsTheProgramAtOnceWhileHelpersRunOn) {
@@ -180,11 +182,11 @@ TEST(ProgressDialog, CloseEventEndsTheProgramAtOnceWhileHelpersRunOn) {
     // waited for them would not end at all, one that ended them leaves them killed.
     for (HANDLE helper : run.helpers) EXPECT_GT(HoldProcess(helper, true), 0);
     PostMessageW(window ? run.dialog : run.backdrop, WM_CLOSE, 0, 0);
-    EXPECT_EQ(WaitForExit(run.app, timeoutMs), 0u);
+    EXPECT_EQ(WaitForExit(run.app, stepTimeoutMs), 0u);
     for (HANDLE helper : run.helpers) EXPECT_EQ(ExitCodeOf(helper, 0), STILL_ACTIVE);
     for (HANDLE helper : run.helpers) HoldProcess(helper, false);
     for (HANDLE helper : run.helpers)
-      EXPECT_EQ(ExitCodeOf(helper, timeoutMs), 0u);  // by themselves
+      EXPECT_EQ(ExitCodeOf(helper, stepTimeoutMs), 0u);  // by themselves
   }
 }
 
@@ -193,24 +195,23 @@ TEST(ProgressDialog, RunThatEndsWhileTheCancelQuestionIsOpen) {
     SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
     CleaningRun run;
     ASSERT_TRUE(StartStandInRun(run, L"dialog_cancel_late", 500));
-    ASSERT_TRUE(PressButton(run.dialog, 8));
-    HWND question = WaitForMessageBox(run.app.pid, timeoutMs);
+    HWND question = AskToCancel(run);
     ASSERT_TRUE(question);
-    for (HANDLE helper : run.helpers) EXPECT_EQ(ExitCodeOf(helper, timeoutMs), 0u);
+    for (HANDLE helper : run.helpers) EXPECT_EQ(ExitCodeOf(helper, stepTimeoutMs), 0u);
     Sleep(200);  // the worker has seen them end
     EXPECT_TRUE(IsWindowVisible(question));
     ASSERT_TRUE(PressButton(question, answer));
     if (answer == IDYES) {
-      EXPECT_EQ(WaitForExit(run.app, timeoutMs), 0u);  // no result box
+      EXPECT_EQ(WaitForExit(run.app, stepTimeoutMs), 0u);  // no result box
       continue;
     }
-    ASSERT_TRUE(WaitUntilGone(question, timeoutMs));
-    HWND result = WaitForMessageBox(run.app.pid, timeoutMs);
+    ASSERT_TRUE(WaitUntilGone(question, stepTimeoutMs));
+    HWND result = WaitForMessageBox(run.app.pid, stepTimeoutMs);
     ASSERT_TRUE(result) << "no result after No";
     EXPECT_EQ(MessageBoxText(result).substr(0, 31), "Der Vorgang wurde abgeschlossen");
     EXPECT_FALSE(IsWindow(run.dialog));
     ASSERT_TRUE(PressButton(result, IDOK));
-    EXPECT_EQ(WaitForExit(run.app, timeoutMs), 0u);
+    EXPECT_EQ(WaitForExit(run.app, stepTimeoutMs), 0u);
   }
 }
 
@@ -259,9 +260,10 @@ TEST(SecondStart, ShowsNothingAndBringsTheRunningOneToTheFront) {
 
     AppProcess second = StartApp(AppExePath(run.folder, true), L"", run.env);
     ASSERT_TRUE(second);
-    EXPECT_FALSE(ShowsAWindowBeforeItEnds(second, timeoutMs)) << "the second start shows a window";
-    EXPECT_EQ(WaitForExit(second, timeoutMs), 0u);
-    EXPECT_TRUE(WaitForForeground(front, timeoutMs)) << "in front: " << GetForegroundWindow();
+    EXPECT_FALSE(ShowsAWindowBeforeItEnds(second, stepTimeoutMs))
+        << "the second start shows a window";
+    EXPECT_EQ(WaitForExit(second, stepTimeoutMs), 0u);
+    EXPECT_TRUE(WaitForForeground(front, stepTimeoutMs)) << "in front: " << GetForegroundWindow();
     DestroyWindow(ours);
 
     std::vector<std::wstring> filesAfter;
@@ -275,23 +277,16 @@ TEST(SecondStart, ShowsNothingAndBringsTheRunningOneToTheFront) {
     if (!running) {
       ASSERT_TRUE(PressButton(run.question, IDNO));
     } else {
-      ASSERT_TRUE(PressButton(run.dialog, 8));
-      HWND question = WaitForMessageBox(run.app.pid, timeoutMs);
-      ASSERT_TRUE(question);
-      ASSERT_TRUE(PressButton(question, IDYES));
+      ConfirmCancel(run);
+      if (HasFatalFailure()) return;
     }
-    EXPECT_EQ(WaitForExit(run.app, timeoutMs), 0u);
+    EXPECT_EQ(WaitForExit(run.app, stepTimeoutMs), 0u);
   }
 }
 
 namespace {
 
-int SystemDpi() {
-  HDC screenDc = GetDC(nullptr);
-  const int dpi = GetDeviceCaps(screenDc, LOGPIXELSY);
-  ReleaseDC(nullptr, screenDc);
-  return dpi;
-}
+int SystemDpi() { return GetDeviceCaps(TkScreenDc(), LOGPIXELSY); }
 
 RECT WorkArea() {
   RECT area;
@@ -313,17 +308,17 @@ SIZE NeededTextSize(HWND gadget, const std::string& text, int layoutDpi) {
   font.lfHeight = MulDiv(font.lfHeight, layoutDpi, SystemDpi());
   font.lfWidth = MulDiv(font.lfWidth, layoutDpi, SystemDpi());
   HFONT scaled = CreateFontIndirectW(&font);
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, scaled);
   RECT client;
   GetClientRect(gadget, &client);
   std::wstring wide(text.size(), L'\0');
   MultiByteToWideChar(1252, 0, text.data(), (int)text.size(), &wide[0], (int)wide.size());
   RECT needed = {0, 0, client.right, 0};
-  DrawTextW(dc, wide.c_str(), (int)wide.size(), &needed,
-            DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_LEFT);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
+  {
+    TkScreenDc dc;
+    TkSelection selected(dc, scaled);
+    DrawTextW(dc, wide.c_str(), (int)wide.size(), &needed,
+              DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_LEFT);
+  }
   DeleteObject(scaled);
   return SIZE{needed.right - needed.left, needed.bottom - needed.top};
 }
@@ -352,12 +347,10 @@ void CheckDialogLayout(const wchar_t* name, const Env& env, int layoutDpi, RECT 
   int left = std::max(0, (width - S(dialogWidth)) / 2),
       top = std::max(0, (height - S(dialogHeight)) / 2);
   expected = {left, top, left + S(dialogWidth), top + S(dialogHeight)};
-  EXPECT_TRUE(EqualRect(&dialog, &expected))
-      << dialog.left << "," << dialog.top << " " << dialog.right << "," << dialog.bottom;
+  EXPECT_TRUE(EqualRect(&dialog, &expected)) << RectText(dialog);
   RECT inside;
   EXPECT_TRUE(IntersectRect(&inside, &dialog, &work) && EqualRect(&inside, &dialog))
-      << "beyond the work area " << work.left << "," << work.top << " " << work.right << ","
-      << work.bottom;
+      << "beyond the work area " << RectText(work);
   RECT client;
   GetClientRect(run.dialog, &client);
 
@@ -366,25 +359,24 @@ void CheckDialogLayout(const wchar_t* name, const Env& env, int layoutDpi, RECT 
     int id;
     RECT rect;
   } parts[] = {
-      {2, ScaledRect(0, 0, 50, 400)},     {3, ScaledRect(50, 0, 400, 60)},
-      {4, ScaledRect(450, 0, 50, 400)},   {5, ScaledRect(50, 350, 400, 50)},
-      {6, ScaledRect(60, 60, 380, 60)},   {7, ScaledRect(60, 130, 380, 20)},
-      {8, ScaledRect(340, 320, 100, 20)},
+      {Banner1View, ScaledRect(0, 0, 50, 400)},      {Banner2View, ScaledRect(50, 0, 400, 60)},
+      {Banner3View, ScaledRect(450, 0, 50, 400)},    {Banner4View, ScaledRect(50, 350, 400, 50)},
+      {InfoText, ScaledRect(60, 60, 380, 60)},       {ProgressBar, ScaledRect(60, 130, 380, 20)},
+      {CancelButton, ScaledRect(340, 320, 100, 20)},
   };
   std::vector<ControlInfo> controls = ChildControls(run.dialog);
   for (const Part& part : parts) {
     SCOPED_TRACE("gadget " + std::to_string(part.id));
     const ControlInfo* c = Control(controls, part.id);
     ASSERT_TRUE(c);
-    EXPECT_TRUE(EqualRect(&c->rect, &part.rect))
-        << c->rect.left << "," << c->rect.top << " " << c->rect.right << "," << c->rect.bottom;
+    EXPECT_TRUE(EqualRect(&c->rect, &part.rect)) << RectText(c->rect);
     RECT inside;
     IntersectRect(&inside, &c->rect, &client);
     EXPECT_TRUE(EqualRect(&inside, &c->rect)) << "not wholly inside the dialog";
     EXPECT_TRUE(IsWindowVisible(c->hwnd));
   }
-  const ControlInfo* text = Control(controls, 6);
-  const ControlInfo* button = Control(controls, 8);
+  const ControlInfo* text = Control(controls, InfoText);
+  const ControlInfo* button = Control(controls, CancelButton);
   ASSERT_TRUE(text && button);
   EXPECT_EQ(text->text, infoText);
   EXPECT_EQ(button->text, cancelCaption);
@@ -396,11 +388,9 @@ void CheckDialogLayout(const wchar_t* name, const Env& env, int layoutDpi, RECT 
     EXPECT_LE(needed.cy, c->rect.bottom - c->rect.top) << "the text is cut off";
   }
 
-  ASSERT_TRUE(PressButton(run.dialog, 8));
-  HWND question = WaitForMessageBox(run.app.pid, timeoutMs);
-  ASSERT_TRUE(question);
-  ASSERT_TRUE(PressButton(question, IDYES));
-  EXPECT_EQ(WaitForExit(run.app, timeoutMs), 0u);
+  ConfirmCancel(run);
+  if (testing::Test::HasFatalFailure()) return;
+  EXPECT_EQ(WaitForExit(run.app, stepTimeoutMs), 0u);
 }
 
 }  // namespace
@@ -427,8 +417,7 @@ TEST(DisplayScaling, DialogAtTheSystemScaleShowsAllOfItsParts) {
 TEST(DisplayScaling, DialogIsLaidOutForTheMonitorsDpiWhereItDiffersFromTheSystems) {
   const int monitorDpi = SystemDpi() == 96 ? 120 : 96;
   RECT work = WorkArea();
-  CheckDialogLayout(L"dialog_monitor_dpi",
-                    {{"ORDALIX_TEST_MONITOR_DPI", std::to_string(monitorDpi)}},
+  CheckDialogLayout(L"dialog_monitor_dpi", {{testMonitorDpiVariable, std::to_string(monitorDpi)}},
                     DialogDpi(monitorDpi, Screen(), AreaOf(work)));
 }
 
@@ -447,10 +436,10 @@ TEST(DisplayScaling, TheCentredDialogStaysClearOfTheTaskbar) {
     std::string area = std::to_string(work.left) + "," + std::to_string(work.top) + "," +
                        std::to_string(work.right - work.left) + "," +
                        std::to_string(work.bottom - work.top);
-    CheckDialogLayout(L"dialog_taskbar",
-                      {{"ORDALIX_TEST_WORK_AREA", area},
-                       {"ORDALIX_TEST_MONITOR_DPI", std::to_string(monitorDpi)}},
-                      layoutDpi, work);
+    CheckDialogLayout(
+        L"dialog_taskbar",
+        {{testWorkAreaVariable, area}, {testMonitorDpiVariable, std::to_string(monitorDpi)}},
+        layoutDpi, work);
   }
 }
 
@@ -461,10 +450,10 @@ TEST(DisplayScaling, TheCentredDialogStaysClearOfTheTaskbar) {
 TEST(DisplayScaling, ADialogLargerThanTheScreenStillEndsTheRun) {
   const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
   int dpi = SystemDpi();
-  Env env = {{"ORDALIX_TEST_WORK_AREA", "20000,20000"}};
+  Env env = {{testWorkAreaVariable, "20000,20000"}};
   if (TkScaledLength(dialogWidth, dpi) <= width || TkScaledLength(dialogHeight, dpi) <= height) {
     dpi = std::max(MulDiv(width, 96, dialogWidth), MulDiv(height, 96, dialogHeight)) * 5 / 4;
-    env.push_back({"ORDALIX_TEST_MONITOR_DPI", std::to_string(dpi)});
+    env.push_back({testMonitorDpiVariable, std::to_string(dpi)});
   }
   CleaningRun run;
   ASSERT_TRUE(StartStandInRun(run, L"dialog_oversized", 1000, env));
@@ -472,12 +461,11 @@ TEST(DisplayScaling, ADialogLargerThanTheScreenStillEndsTheRun) {
   // screen all but its right-hand column.
   RECT dialog, screen = {0, 0, width - 1, height};
   GetWindowRect(run.dialog, &dialog);
-  EXPECT_TRUE(EqualRect(&dialog, &screen))
-      << dialog.left << "," << dialog.top << " " << dialog.right << "," << dialog.bottom;
+  EXPECT_TRUE(EqualRect(&dialog, &screen)) << RectText(dialog);
   SaveScreenshot(L"dialog_oversized.png");
-  HWND result = WaitForMessageBox(run.app.pid, 3 * timeoutMs);
-  ASSERT_TRUE(result) << "no result within " << 3 * timeoutMs << " ms";
+  HWND result = WaitForMessageBox(run.app.pid, 3 * stepTimeoutMs);
+  ASSERT_TRUE(result) << "no result within " << 3 * stepTimeoutMs << " ms";
   EXPECT_EQ(DescribeMessageBox(result).caption, appTitle);
   ASSERT_TRUE(PressButton(result, IDOK));
-  EXPECT_EQ(WaitForExit(run.app, timeoutMs), 0u);
+  EXPECT_EQ(WaitForExit(run.app, stepTimeoutMs), 0u);
 }

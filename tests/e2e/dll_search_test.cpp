@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "testbuild/test_environment.h"
 #include "toolkit/toolkit.h"
 
 namespace {
@@ -89,7 +90,7 @@ TEST_P(PlantedDllsInAWholeRun, AreNeverLoaded) {
   Plant(folder);
   if (HasFatalFailure()) return;
   std::vector<std::pair<std::string, std::string>> env;
-  if (testBuild) env.push_back({"ORDALIX_TEST_TOTAL_PHYS", "134217728"});
+  if (testBuild) env.push_back({testTotalPhysVariable, "134217728"});
   AppProcess app = StartApp(AppExePath(folder, testBuild), L"", env);
   ASSERT_TRUE(app);
   HWND question = WaitForMessageBox(app.pid, timeoutMs);
@@ -98,16 +99,11 @@ TEST_P(PlantedDllsInAWholeRun, AreNeverLoaded) {
   HWND dialog = WaitForWindow(app.pid, TkWindowClass, timeoutMs);
   ASSERT_TRUE(dialog) << "no progress dialog";
   if (testBuild) {
-    bool helperSeen = false;
-    for (DWORD waited = 0; waited < timeoutMs && !helperSeen; waited += 20, Sleep(20))
-      helperSeen = !ProcessIdsNamed(L"Vesk.exe").empty();
+    bool helperSeen =
+        PollUntil(timeoutMs, [] { return !ProcessIdsNamed(L"Vesk.exe").empty(); }, 20);
     EXPECT_TRUE(helperSeen) << "no helper started";
   }
-  HWND result = nullptr;
-  for (DWORD waited = 0; waited < timeoutMs && !result; waited += 20, Sleep(20)) {
-    HWND box = WaitForMessageBox(app.pid, 0);
-    if (box && box != question) result = box;
-  }
+  HWND result = WaitForMessageBox(app.pid, timeoutMs, question);
   ASSERT_TRUE(result) << "no result box";
   ASSERT_TRUE(PressButton(result, IDOK));
   EXPECT_EQ(WaitForExit(app, timeoutMs), 0u);

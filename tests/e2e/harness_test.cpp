@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "driver/driver.h"
+#include "testbuild/test_environment.h"
+#include "tests/support/step_timeout.h"
 
 namespace {
 
@@ -66,27 +68,27 @@ TEST(Harness, ReadsAndPressesMessageBoxes) {
 // Extra variables reach the child, ORDALIX_TEST_* of ours never do, and the exit code keeps all
 // 32 bits.
 TEST(Harness, StartsWithEnvironmentAndReadsRealExitCode) {
-  SetEnvironmentVariableW(L"ORDALIX_TEST_TOTAL_PHYS", L"1");
+  SetEnvironmentVariableW(Widen(testTotalPhysVariable).c_str(), L"1");
   std::wstring folder = EmptyFolder(L"harness");
   struct Case {
-    const wchar_t* script;
+    std::wstring script;
     Env env;
     DWORD exitCode;
   };
+  const std::wstring ifOurs = L"if defined " + Widen(testTotalPhysVariable);
   const Case cases[] = {
       {L"if \"%E2E_PROBE%\"==\"abc\" exit 3", {{"E2E_PROBE", "abc"}}, 3},
-      {L"if defined ORDALIX_TEST_TOTAL_PHYS exit 4", {}, 0},
-      {L"if defined ORDALIX_TEST_TOTAL_PHYS exit 5", {{"ORDALIX_TEST_TOTAL_PHYS", "7"}}, 5},
+      {ifOurs + L" exit 4", {}, 0},
+      {ifOurs + L" exit 5", {{testTotalPhysVariable, "7"}}, 5},
       {L"exit -1", {}, 0xFFFFFFFF},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.exitCode);
-    AppProcess app =
-        StartCommandLine(Cmd(), L"cmd.exe /c " + std::wstring(c.script), folder, c.env);
+    AppProcess app = StartCommandLine(Cmd(), L"cmd.exe /c " + c.script, folder, c.env);
     ASSERT_TRUE(app);
-    EXPECT_EQ(WaitForExit(app, 10000), c.exitCode);
+    EXPECT_EQ(WaitForExit(app, stepTimeoutMs), c.exitCode);
   }
-  SetEnvironmentVariableW(L"ORDALIX_TEST_TOTAL_PHYS", nullptr);
+  SetEnvironmentVariableW(Widen(testTotalPhysVariable).c_str(), nullptr);
 }
 
 // An exit code that cannot be read is a driver failure and no code a test could expect: not 0
@@ -96,16 +98,16 @@ TEST(Harness, ExitCodeOfAHandleThatCannotBeReadFails) {
   failures.clear();
   AppProcess app = StartCommandLine(Cmd(), L"cmd.exe /c exit 3", EmptyFolder(L"harness_exit"));
   ASSERT_TRUE(app);
-  HANDLE unwaitable = nullptr;  // may read the code, may not wait
-  ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), app.process, GetCurrentProcess(), &unwaitable,
+  HANDLE duplicate = nullptr;  // may read the code, may not wait
+  ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), app.process, GetCurrentProcess(), &duplicate,
                               PROCESS_QUERY_LIMITED_INFORMATION, FALSE, 0));
+  TkHandle unwaitable(duplicate);
   DriverFailureHandler last =
       SetDriverFailureHandler([](const std::string& what) { failures.push_back(what); });
   DWORD ofNothing = ExitCodeOf(nullptr, 0);
-  DWORD ofUnwaitable = ExitCodeOf(unwaitable, 10000);
-  DWORD ofProcess = ExitCodeOf(app.process, 10000);
+  DWORD ofUnwaitable = ExitCodeOf(unwaitable, stepTimeoutMs);
+  DWORD ofProcess = ExitCodeOf(app.process, stepTimeoutMs);
   SetDriverFailureHandler(last);
-  CloseHandle(unwaitable);
   EXPECT_EQ(ofNothing, unreadableExitCode);
   EXPECT_EQ(ofUnwaitable, unreadableExitCode);
   EXPECT_EQ(ofProcess, 3u);
@@ -129,7 +131,7 @@ TEST(Harness, WaitForExitEndsAProgramThatDoesNotEnd) {
   std::wstring folder = StageFolder(L"harness_hang", false);
   ASSERT_TRUE(RemovePath(folder + L"\\Vesk.exe"));
   AppProcess app = StartApp(AppExePath(folder, false));
-  ASSERT_TRUE(WaitForMessageBox(app.pid, 10000));
+  ASSERT_TRUE(WaitForMessageBox(app.pid, stepTimeoutMs));
   EXPECT_EQ(WaitForExit(app, 100), (DWORD)STILL_ACTIVE);
   EXPECT_EQ(WaitForSingleObject(app.process, 0), WAIT_OBJECT_0);
   EXPECT_TRUE(TopLevelWindows(app.pid).empty());

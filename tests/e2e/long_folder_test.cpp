@@ -7,10 +7,10 @@
 
 #include "driver/driver.h"
 #include "frontend/texts.h"
+#include "testbuild/test_environment.h"
+#include "tests/support/step_timeout.h"
 
 namespace {
-
-const DWORD timeoutMs = 10000;
 
 // A folder of exactly `length` characters in the work folder, made of parts of 60 or fewer.
 std::wstring LongFolderName(size_t length) {
@@ -28,7 +28,7 @@ std::wstring LongFolderName(size_t length) {
 // plainly: Wine 8 then fails and corrupts its heap.
 std::string StartTestBuild(CleaningRun& run, const std::wstring& folder, const Env& env) {
   run.folder = folder;
-  run.env = {{"ORDALIX_TEST_TOTAL_PHYS", "1073741824"}};
+  run.env = {{testTotalPhysVariable, "1073741824"}};
   run.env.insert(run.env.end(), env.begin(), env.end());
   std::wstring exe = AppExePath(folder, true);
   if (exe.size() < MAX_PATH) {
@@ -67,20 +67,20 @@ TEST(LongFolder, HelpersStartOrTheRunSaysNothingWasFreed) {
     CleaningRun run;
     std::string how = StartTestBuild(
         run, folder,
-        {{"ORDALIX_TEST_AVAIL_PHYS", "0,0,0,536870912"}, {"ORDALIX_CHILD_RECORD", Narrow(record)}});
+        {{testAvailPhysVariable, "0,0,0,536870912"}, {"ORDALIX_CHILD_RECORD", Narrow(record)}});
     ASSERT_TRUE(run.app) << "the program could not be started";
-    run.question = WaitForMessageBox(run.app.pid, timeoutMs);
+    run.question = WaitForMessageBox(run.app.pid, stepTimeoutMs);
     ASSERT_TRUE(run.question) << "no box; started " << how;
     ASSERT_EQ(MessageBoxText(run.question), confirmationText) << "started " << how;
-    ASSERT_TRUE(AnswerYes(run, timeoutMs));
-    HWND result = WaitForMessageBox(run.app.pid, timeoutMs);
+    ASSERT_TRUE(AnswerYes(run, stepTimeoutMs));
+    HWND result = WaitForMessageBox(run.app.pid, stepTimeoutMs);
     ASSERT_TRUE(result) << "no result";
     bool started = GetFileAttributesW(record.c_str()) != INVALID_FILE_ATTRIBUTES;
     EXPECT_EQ(MessageBoxText(result),
               started ? "Der Vorgang wurde abgeschlossen.\rFreigegebener Speicher: 512 MB"
                       : nothingFreedText);
     ASSERT_TRUE(PressButton(result, IDOK));
-    EXPECT_EQ(WaitForExit(run.app, timeoutMs), 0u);
+    EXPECT_EQ(WaitForExit(run.app, stepTimeoutMs), 0u);
     if (length + 10 < 260) {
       EXPECT_TRUE(started) << "Vesk.exe's path is shorter than MAX_PATH";
     }

@@ -6,23 +6,17 @@
 #include <sddl.h>
 
 #include <functional>
-#include <memory>
 
 #include "driver/driver.h"
 #include "frontend/texts.h"
+#include "tests/support/step_timeout.h"
 
 namespace {
 
-const DWORD timeoutMs = 10000;
 const wchar_t lockName[] = L"Local\\Ordalix.RunningInstance";
 
-struct HandleCloser {
-  void operator()(void* handle) const { CloseHandle(handle); }
-};
-using Handle = std::unique_ptr<void, HandleCloser>;
-
 // A section of the lock's name with that security (SDDL; empty: the default) and holder id.
-Handle MakeSection(const wchar_t* sddl, DWORD holder, DWORD protection = PAGE_READWRITE) {
+TkHandle MakeSection(const wchar_t* sddl, DWORD holder, DWORD protection = PAGE_READWRITE) {
   PSECURITY_DESCRIPTOR security = nullptr;
   SECURITY_ATTRIBUTES attributes = {sizeof(attributes), nullptr, FALSE};
   if (*sddl) {
@@ -43,7 +37,7 @@ Handle MakeSection(const wchar_t* sddl, DWORD holder, DWORD protection = PAGE_RE
       ADD_FAILURE() << "cannot write the holder";
     }
   }
-  return Handle(section);
+  return TkHandle(section);
 }
 
 void SetHolder(HANDLE section, DWORD holder) {
@@ -60,7 +54,7 @@ DWORD EndedProcessId() {
       StartCommandLine(folder + L"\\Vesk.exe", L"\"Vesk.exe\" /0", folder);  // refuses at once
   EXPECT_TRUE(helper);
   DWORD pid = helper.pid;
-  WaitForExit(helper, timeoutMs);
+  WaitForExit(helper, stepTimeoutMs);
   return pid;
 }
 
@@ -69,11 +63,11 @@ void ExpectQuestion(const wchar_t* folderName) {
   std::wstring folder = StageFolder(folderName, false);
   AppProcess app = StartApp(AppExePath(folder, false));
   ASSERT_TRUE(app);
-  HWND box = WaitForMessageBox(app.pid, timeoutMs);
+  HWND box = WaitForMessageBox(app.pid, stepTimeoutMs);
   ASSERT_TRUE(box) << "the start vanished; exit code " << WaitForExit(app, 0);
   EXPECT_EQ(MessageBoxText(box), confirmationText);
   ASSERT_TRUE(PressButton(box, IDNO));
-  EXPECT_EQ(WaitForExit(app, timeoutMs), 0u);
+  EXPECT_EQ(WaitForExit(app, stepTimeoutMs), 0u);
 }
 
 }  // namespace
@@ -91,11 +85,11 @@ TEST(OneInstance, ANameHeldByAnythingButARunningOrdalixStopsNoStart) {
   };
   const struct {
     const char* name;
-    std::function<Handle()> hold;
+    std::function<TkHandle()> hold;
   } cases[] = {
-      {"a mutex of that name", [] { return Handle(CreateMutexW(nullptr, TRUE, lockName)); }},
+      {"a mutex of that name", [] { return TkHandle(CreateMutexW(nullptr, TRUE, lockName)); }},
       {"an event of that name",
-       [] { return Handle(CreateEventW(nullptr, TRUE, FALSE, lockName)); }},
+       [] { return TkHandle(CreateEventW(nullptr, TRUE, FALSE, lockName)); }},
       {"a section that holds no id", [] { return MakeSection(L"", 0); }},
       {"a section that holds the id of a running program that is not Ordalix",
        [] { return MakeSection(L"", GetCurrentProcessId()); }},
@@ -108,32 +102,32 @@ TEST(OneInstance, ANameHeldByAnythingButARunningOrdalixStopsNoStart) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Handle held = c.hold();
+    TkHandle held = c.hold();
     ASSERT_TRUE(held);
     ExpectQuestion(L"lock_foreign");
   }
   // And each time the name is free again, an Ordalix takes it: the next start hands over.
   std::wstring folder = StageFolder(L"lock_first", false);
   AppProcess first = StartApp(AppExePath(folder, false));
-  HWND box = WaitForMessageBox(first.pid, timeoutMs);
+  HWND box = WaitForMessageBox(first.pid, stepTimeoutMs);
   ASSERT_TRUE(box);
   AppProcess second = StartApp(AppExePath(folder, false));
-  EXPECT_EQ(WaitForExit(second, timeoutMs), 0u);
+  EXPECT_EQ(WaitForExit(second, stepTimeoutMs), 0u);
   ASSERT_TRUE(PressButton(box, IDNO));
-  EXPECT_EQ(WaitForExit(first, timeoutMs), 0u);
+  EXPECT_EQ(WaitForExit(first, stepTimeoutMs), 0u);
 }
 
 // A section that another program reserved and never committed: on Windows reading it faults.
 // Wine lets the test write there, so the id of a running Ordalix sits in it, and a start that
 // read it all the same would hand over instead of asking.
 TEST(OneInstance, AReservedSectionIsNeverRead) {
-  Handle held = MakeSection(L"", 0, PAGE_READWRITE | SEC_RESERVE);
+  TkHandle held = MakeSection(L"", 0, PAGE_READWRITE | SEC_RESERVE);
   ASSERT_TRUE(held);
   std::wstring folder = StageFolder(L"lock_reserved", false);
   AppProcess first = StartApp(AppExePath(folder, false));
-  HWND box = WaitForMessageBox(first.pid, timeoutMs);
+  HWND box = WaitForMessageBox(first.pid, stepTimeoutMs);
   ASSERT_TRUE(box) << "the first start vanished";
-  DWORD* view = static_cast<DWORD*>(MapViewOfFile(held.get(), FILE_MAP_WRITE, 0, 0, 4));
+  DWORD* view = static_cast<DWORD*>(MapViewOfFile(held.Get(), FILE_MAP_WRITE, 0, 0, 4));
   ASSERT_TRUE(view);
   MEMORY_BASIC_INFORMATION memory = {};
   ASSERT_EQ(VirtualQuery(view, &memory, sizeof(memory)), sizeof(memory));
@@ -143,26 +137,25 @@ TEST(OneInstance, AReservedSectionIsNeverRead) {
 
   AppProcess second = StartApp(AppExePath(folder, false));
   ASSERT_TRUE(second);
-  HWND secondBox = WaitForMessageBox(second.pid, timeoutMs);
+  HWND secondBox = WaitForMessageBox(second.pid, stepTimeoutMs);
   EXPECT_TRUE(secondBox) << "the second start vanished; exit code " << WaitForExit(second, 0);
   if (secondBox) {
     EXPECT_EQ(MessageBoxText(secondBox), confirmationText);
     ASSERT_TRUE(PressButton(secondBox, IDNO));
-    EXPECT_EQ(WaitForExit(second, timeoutMs), 0u);
+    EXPECT_EQ(WaitForExit(second, stepTimeoutMs), 0u);
   }
   ASSERT_TRUE(PressButton(box, IDNO));
-  EXPECT_EQ(WaitForExit(first, timeoutMs), 0u);
+  EXPECT_EQ(WaitForExit(first, stepTimeoutMs), 0u);
 }
 
 // The denied case above is real: the test's own open of such a section fails too, so the start
 // met a section that it could not read.
 TEST(OneInstance, ASectionWithoutAccessCannotBeOpened) {
-  Handle held = MakeSection(L"D:P", 0);
+  TkHandle held = MakeSection(L"D:P", 0);
   ASSERT_TRUE(held);
-  HANDLE opened = OpenFileMappingW(FILE_MAP_READ, FALSE, lockName);
-  EXPECT_EQ(opened, nullptr);
+  TkHandle opened(OpenFileMappingW(FILE_MAP_READ, FALSE, lockName));
+  EXPECT_EQ(opened.Get(), nullptr);
   EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
-  if (opened) CloseHandle(opened);
 }
 
 // An elevated first start's lock as a plain second start meets it: a section that it may read
@@ -172,13 +165,13 @@ TEST(OneInstance, AReadOnlyLockOfARunningOrdalixStillStopsTheSecondStart) {
   {
     std::wstring folder = StageFolder(L"lock_dacl", false);
     AppProcess first = StartApp(AppExePath(folder, false));
-    HWND box = WaitForMessageBox(first.pid, timeoutMs);
+    HWND box = WaitForMessageBox(first.pid, stepTimeoutMs);
     ASSERT_TRUE(box);
-    Handle section(OpenFileMappingW(FILE_MAP_READ | READ_CONTROL, FALSE, lockName));
+    TkHandle section(OpenFileMappingW(FILE_MAP_READ | READ_CONTROL, FALSE, lockName));
     ASSERT_TRUE(section);
     PACL dacl = nullptr;
     PSECURITY_DESCRIPTOR security = nullptr;
-    ASSERT_EQ(GetSecurityInfo(section.get(), SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+    ASSERT_EQ(GetSecurityInfo(section.Get(), SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
                               nullptr, &dacl, nullptr, &security),
               DWORD(ERROR_SUCCESS));
     SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
@@ -197,26 +190,26 @@ TEST(OneInstance, AReadOnlyLockOfARunningOrdalixStillStopsTheSecondStart) {
     LocalFree(security);
     EXPECT_TRUE(readable) << "the lock is not readable by everyone in the session";
     ASSERT_TRUE(PressButton(box, IDNO));
-    EXPECT_EQ(WaitForExit(first, timeoutMs), 0u);
+    EXPECT_EQ(WaitForExit(first, stepTimeoutMs), 0u);
   }
 
   // Read-only for everyone, as an elevated holder's is to a plain start; the first Ordalix could
   // not take it (it runs all the same) and the test writes its id there.
-  Handle held = MakeSection(L"D:P(A;;GR;;;WD)", 0);
+  TkHandle held = MakeSection(L"D:P(A;;GR;;;WD)", 0);
   ASSERT_TRUE(held);
   std::wstring folder = StageFolder(L"lock_elevated", false);
   AppProcess first = StartApp(AppExePath(folder, false));
-  HWND box = WaitForMessageBox(first.pid, timeoutMs);
+  HWND box = WaitForMessageBox(first.pid, stepTimeoutMs);
   ASSERT_TRUE(box) << "the first start vanished";
-  SetHolder(held.get(), first.pid);
-  HANDLE writable = OpenFileMappingW(FILE_MAP_WRITE, FALSE, lockName);
-  EXPECT_EQ(writable, nullptr) << "the section is writable: not the case this test is about";
-  if (writable) CloseHandle(writable);
+  SetHolder(held.Get(), first.pid);
+  TkHandle writable(OpenFileMappingW(FILE_MAP_WRITE, FALSE, lockName));
+  EXPECT_EQ(writable.Get(), nullptr) << "the section is writable: not the case this test is about";
 
   AppProcess second = StartApp(AppExePath(folder, false));
   ASSERT_TRUE(second);
-  EXPECT_FALSE(ShowsAWindowBeforeItEnds(second, timeoutMs)) << "the second start shows a window";
-  EXPECT_EQ(WaitForExit(second, timeoutMs), 0u);
+  EXPECT_FALSE(ShowsAWindowBeforeItEnds(second, stepTimeoutMs))
+      << "the second start shows a window";
+  EXPECT_EQ(WaitForExit(second, stepTimeoutMs), 0u);
   ASSERT_TRUE(PressButton(box, IDNO));
-  EXPECT_EQ(WaitForExit(first, timeoutMs), 0u);
+  EXPECT_EQ(WaitForExit(first, stepTimeoutMs), 0u);
 }

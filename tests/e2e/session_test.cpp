@@ -5,6 +5,7 @@
 #include <string>
 
 #include "driver/driver.h"
+#include "toolkit/gdi.h"
 
 namespace {
 
@@ -26,9 +27,7 @@ class SessionFooting : public testing::Environment {
       ASSERT_EQ(GetACP(), (UINT)atoi(acp)) << "the session's ANSI code page";
     }
     if (const char* logPixels = getenv("ORDALIX_EXPECT_LOGPIXELS")) {
-      HDC screen = GetDC(nullptr);
-      int dpi = GetDeviceCaps(screen, LOGPIXELSX);
-      ReleaseDC(nullptr, screen);
+      int dpi = GetDeviceCaps(TkScreenDc(), LOGPIXELSX);
       ASSERT_EQ(dpi, atoi(logPixels)) << "the session's display scale";
     }
   }

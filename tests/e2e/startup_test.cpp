@@ -6,10 +6,11 @@
 
 #include "driver/driver.h"
 #include "frontend/texts.h"
+#include "testbuild/test_environment.h"
+#include "tests/support/step_timeout.h"
 
 namespace {
 
-const DWORD boxTimeoutMs = 10000;
 const char mb127[] = "134217727";
 const char mb128[] = "134217728";
 
@@ -55,7 +56,7 @@ Prepare FolderInstead(const wchar_t* name) {
 // code 0 without showing anything else.
 void ExpectOnlyErrorBox(AppProcess& app, const char* expectedText, const wchar_t* screenshot) {
   ASSERT_TRUE(app) << "program did not start";
-  HWND box = WaitForMessageBox(app.pid, boxTimeoutMs);
+  HWND box = WaitForMessageBox(app.pid, stepTimeoutMs);
   ASSERT_TRUE(box) << "no message box; exit code " << WaitForExit(app, 0);
   if (screenshot) SaveScreenshot(screenshot);
   MessageBoxInfo info = DescribeMessageBox(box);
@@ -67,15 +68,18 @@ void ExpectOnlyErrorBox(AppProcess& app, const char* expectedText, const wchar_t
   EXPECT_EQ(TopLevelWindows(app.pid).size(), 1u) << "more than the box is shown";
 
   ASSERT_TRUE(PressButton(box, IDOK));
-  DWORD start = GetTickCount();
-  while (WaitForSingleObject(app.process, 20) == WAIT_TIMEOUT && GetTickCount() - start < 10000) {
-    HWND next = WaitForMessageBox(app.pid, 0);
-    if (next && next != box) {
-      ADD_FAILURE() << "a second box followed: \"" << TextOf(next) << "\" / \""
-                    << MessageBoxText(next) << "\"";
-      break;
-    }
-  }
+  // Until the program has ended, or a second box has followed.
+  PollUntil(
+      stepTimeoutMs,
+      [&] {
+        if (WaitForSingleObject(app.process, 0) != WAIT_TIMEOUT) return true;
+        HWND next = WaitForMessageBox(app.pid, 0);
+        if (!next || next == box) return false;
+        ADD_FAILURE() << "a second box followed: \"" << TextOf(next) << "\" / \""
+                      << MessageBoxText(next) << "\"";
+        return true;
+      },
+      20);
   EXPECT_EQ(WaitForExit(app, 0), 0u);
 }
 
@@ -92,7 +96,7 @@ struct ErrorCase {
 TEST(StartUp, EachFailedCheckShowsItsErrorBoxAndEndsWithZero) {
   const ErrorCase cases[] = {
       {"Vesk.exe missing", false, {}, RemoveFile(L"Vesk.exe"), helperMissingText},
-      {"127 MB", true, {{"ORDALIX_TEST_TOTAL_PHYS", mb127}}, nullptr, notEnoughMemoryText},
+      {"127 MB", true, {{testTotalPhysVariable, mb127}}, nullptr, notEnoughMemoryText},
       {"Banner1 missing", false, {}, RemoveFile(L"Grafiken\\Banner1.png"), banner1FailedText},
       {"Banner3 missing", false, {}, RemoveFile(L"Grafiken\\Banner3.png"), banner3FailedText},
       {"Banner4 missing", false, {}, RemoveFile(L"Grafiken\\Banner4.png"), banner4FailedText},
@@ -136,12 +140,12 @@ TEST(StartUp, OnlyTheFirstFailedCheckIsReported) {
   const ErrorCase cases[] = {
       {"Vesk.exe missing and 127 MB",
        true,
-       {{"ORDALIX_TEST_TOTAL_PHYS", mb127}},
+       {{testTotalPhysVariable, mb127}},
        RemoveFile(L"Vesk.exe"),
        helperMissingText},
       {"127 MB and all banners missing",
        true,
-       {{"ORDALIX_TEST_TOTAL_PHYS", mb127}},
+       {{testTotalPhysVariable, mb127}},
        RemoveFile(L"Grafiken"),
        notEnoughMemoryText},
       {"Banner1 and Banner2 missing",
@@ -194,7 +198,7 @@ struct PassCase {
 TEST(StartUp, PassingChecksLeadToTheConfirmationBox) {
   const PassCase cases[] = {
       {"everything in place", false, {}, nullptr, false},
-      {"exactly 128 MB", true, {{"ORDALIX_TEST_TOTAL_PHYS", mb128}}, nullptr, false},
+      {"exactly 128 MB", true, {{testTotalPhysVariable, mb128}}, nullptr, false},
       {"Vesk.exe a folder", false, {}, FolderInstead(L"Vesk.exe"), false},
       {"Vesk.exe of 0 bytes", false, {}, ReplaceFile(L"Vesk.exe", ""), false},
       {"current directory elsewhere", false, {}, nullptr, true},
@@ -208,12 +212,12 @@ TEST(StartUp, PassingChecksLeadToTheConfirmationBox) {
     std::wstring currentDir = c.elsewhere ? EmptyFolder(L"startup_elsewhere") : L"";
     AppProcess app = StartApp(AppExePath(folder, c.testBuild), currentDir, c.env);
     ASSERT_TRUE(app);
-    HWND box = WaitForMessageBox(app.pid, boxTimeoutMs);
+    HWND box = WaitForMessageBox(app.pid, stepTimeoutMs);
     ASSERT_TRUE(box) << "no box at all; exit code " << WaitForExit(app, 0);
     MessageBoxInfo info = DescribeMessageBox(box);
     EXPECT_EQ(info.caption, title) << "text: " << info.text;
     EXPECT_EQ(info.text, confirmationText);
     ASSERT_TRUE(PressButton(box, IDNO));
-    EXPECT_EQ(WaitForExit(app, 10000), 0u);
+    EXPECT_EQ(WaitForExit(app, stepTimeoutMs), 0u);
   }
 }

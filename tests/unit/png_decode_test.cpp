@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/png_chunks.h"
+
 // The largest single request to operator new since it was last reset: shows that a refused
 // image never had its pixel memory taken.
 static std::atomic<size_t> largestNew{0};
@@ -66,62 +68,6 @@ void ExpectEmpty(const DecodedImage& image) {
   EXPECT_TRUE(image.bits.empty());
 }
 
-uint32_t ReadBe32(const Bytes& b, size_t at) {
-  return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
-}
-
-void PutBe32(Bytes* b, uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) b->push_back(uint8_t(value >> shift));
-}
-
-struct Chunk {
-  size_t offset;  // of the length field
-  uint32_t length;
-  std::string type;
-  size_t End() const { return offset + 12 + length; }
-};
-
-std::vector<Chunk> Chunks(const Bytes& png) {
-  std::vector<Chunk> chunks;
-  for (size_t at = 8; at + 12 <= png.size();) {
-    Chunk chunk{at, ReadBe32(png, at), std::string(png.begin() + at + 4, png.begin() + at + 8)};
-    chunks.push_back(chunk);
-    at = chunk.End();
-  }
-  return chunks;
-}
-
-Chunk FindChunk(const Bytes& png, const std::string& type) {
-  for (const Chunk& chunk : Chunks(png)) {
-    if (chunk.type == type) return chunk;
-  }
-  ADD_FAILURE() << "no " << type;
-  return Chunk{0, 0, ""};
-}
-
-void FixCrc(Bytes* png, const Chunk& chunk) {
-  uLong crc = crc32(0, png->data() + chunk.offset + 4, 4 + chunk.length);
-  for (int i = 0; i < 4; i++)
-    (*png)[chunk.offset + 8 + chunk.length + i] = uint8_t(crc >> (24 - 8 * i));
-}
-
-void AppendChunk(Bytes* png, const std::string& type, const Bytes& data) {
-  PutBe32(png, uint32_t(data.size()));
-  size_t start = png->size();
-  png->insert(png->end(), type.begin(), type.end());
-  png->insert(png->end(), data.begin(), data.end());
-  uLong crc = crc32(0, png->data() + start, uInt(png->size() - start));
-  PutBe32(png, uint32_t(crc));
-}
-
-// A chunk put in before the first chunk of type `before`.
-void InsertChunk(Bytes* png, const std::string& before, const std::string& type,
-                 const Bytes& data) {
-  Bytes chunk;
-  AppendChunk(&chunk, type, data);
-  png->insert(png->begin() + FindChunk(*png, before).offset, chunk.begin(), chunk.end());
-}
-
 Bytes Deflated(const Bytes& raw) {
   uLongf packedSize = compressBound(uLong(raw.size()));
   Bytes packed(packedSize);
@@ -136,23 +82,19 @@ Bytes MakePng(uint32_t width, uint32_t height, uint8_t colourType, uint8_t bitDe
               const std::vector<std::pair<std::string, Bytes>>& extra = {}) {
   Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   Bytes header;
-  PutBe32(&header, width);
-  PutBe32(&header, height);
+  AppendPngBe32(&header, width);
+  AppendPngBe32(&header, height);
   header.insert(header.end(), {bitDepth, colourType, 0, 0, 0});
-  AppendChunk(&png, "IHDR", header);
-  for (const auto& [type, data] : extra) AppendChunk(&png, type, data);
+  AppendPngChunk(&png, "IHDR", header);
+  for (const auto& [type, data] : extra) AppendPngChunk(&png, type, data);
   Bytes raw;
   size_t rowBytes = height ? scanlines.size() / height : 0;
   for (uint32_t y = 0; y < height; y++) {
     raw.push_back(0);
     raw.insert(raw.end(), scanlines.begin() + y * rowBytes, scanlines.begin() + (y + 1) * rowBytes);
   }
-  uLongf packedSize = compressBound(uLong(raw.size()));
-  Bytes packed(packedSize);
-  compress(packed.data(), &packedSize, raw.data(), uLong(raw.size()));
-  packed.resize(packedSize);
-  AppendChunk(&png, "IDAT", packed);
-  AppendChunk(&png, "IEND", {});
+  AppendPngChunk(&png, "IDAT", Deflated(raw));
+  AppendPngChunk(&png, "IEND", {});
   return png;
 }
 
@@ -170,13 +112,6 @@ bool DecodeWithImageMagick(const fs::path& path, Bytes* rgba16) {
   while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
     rgba16->insert(rgba16->end(), buffer, buffer + n);
   return pclose(pipe) == 0;
-}
-
-bool HasChunk(const Bytes& png, const std::string& type) {
-  for (const Chunk& chunk : Chunks(png)) {
-    if (chunk.type == type) return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -201,8 +136,8 @@ TEST(PngDecode, PngSuiteMatchesImageMagick) {
     Bytes png = ReadBytes(path);
     DecodedImage image;
     ASSERT_TRUE(Decode(png, &image));
-    int width = int(ReadBe32(png, 16)), height = int(ReadBe32(png, 20));
-    bool alpha = (png[25] & 4) != 0 || HasChunk(png, "tRNS");
+    int width = int(PngBe32(png, 16)), height = int(PngBe32(png, 20));
+    bool alpha = (png[25] & 4) != 0 || HasPngChunk(png, "tRNS");
     ASSERT_EQ(image.width, width);
     ASSERT_EQ(image.height, height);
     ASSERT_EQ(image.bitsPerPixel, alpha ? 32 : 24);
@@ -280,19 +215,19 @@ TEST(PngDecode, LibpngCrashers) {
 TEST(PngDecode, EachDamageHasItsOutcome) {
   const Bytes valid = ReadBytes(suiteDir / "pngsuite/basn3p08.png");
   ASSERT_FALSE(valid.empty());
-  ASSERT_FALSE(HasChunk(valid, "tEXt"));
+  ASSERT_FALSE(HasPngChunk(valid, "tEXt"));
   auto setIhdrByte = [](size_t at, uint8_t value) {
     return [=](Bytes* png) {
       (*png)[at] = value;
-      FixCrc(png, FindChunk(*png, "IHDR"));
+      MendPngCrc(png, FindPngChunk(*png, "IHDR"));
     };
   };
   auto truncateTo = [](std::function<size_t(const Bytes&)> size) {
     return [=](Bytes* png) { png->resize(size(*png)); };
   };
-  auto idat = [](const Bytes& png) { return FindChunk(png, "IDAT"); };
+  auto idat = [](const Bytes& png) { return FindPngChunk(png, "IDAT"); };
   auto insertBefore = [](const char* before, const char* type, Bytes data) {
-    return [=](Bytes* png) { InsertChunk(png, before, type, data); };
+    return [=](Bytes* png) { InsertPngChunk(png, before, type, data); };
   };
   // A profile header that says 132 bytes long but has no 'acsp' signature; bytes that do not
   // pack, since libpng takes an iCCP of fewer than 92 bytes for too short to look at.
@@ -313,11 +248,11 @@ TEST(PngDecode, EachDamageHasItsOutcome) {
     bool outcome;
   } cases[] = {
       {"bad CRC of an ancillary chunk",
-       [](Bytes* png) { (*png)[FindChunk(*png, "gAMA").End() - 1] ^= 1; }, loads},
+       [](Bytes* png) { (*png)[FindPngChunk(*png, "gAMA").End() - 1] ^= 1; }, loads},
       {"bad CRC of a tEXt after the image data",
        [&](Bytes* png) {
-         InsertChunk(png, "IEND", "tEXt", text);
-         (*png)[FindChunk(*png, "tEXt").End() - 1] ^= 1;
+         InsertPngChunk(png, "IEND", "tEXt", text);
+         (*png)[FindPngChunk(*png, "tEXt").End() - 1] ^= 1;
        },
        loads},
       {"unknown ancillary chunk", insertBefore("IDAT", "prVt", {1, 2, 3}), loads},
@@ -326,7 +261,8 @@ TEST(PngDecode, EachDamageHasItsOutcome) {
       {"a second gAMA", insertBefore("PLTE", "gAMA", {0, 1, 0x86, 0xA0}), loads},
       {"bytes after IEND", [](Bytes* png) { png->insert(png->end(), {1, 2, 3, 4}); }, loads},
       {"unknown critical chunk", insertBefore("IDAT", "PRVT", {1, 2, 3}), fails},
-      {"bad PLTE CRC", [](Bytes* png) { (*png)[FindChunk(*png, "PLTE").End() - 1] ^= 1; }, fails},
+      {"bad PLTE CRC", [](Bytes* png) { (*png)[FindPngChunk(*png, "PLTE").End() - 1] ^= 1; },
+       fails},
       // The end chunk carries no data: libpng 1.6.48 checks its CRC as an ancillary chunk's,
       // 1.6.39 as a critical one's.
       {"bad IEND CRC", [](Bytes* png) { (*png)[png->size() - 1] ^= 1; },
@@ -343,13 +279,14 @@ TEST(PngDecode, EachDamageHasItsOutcome) {
        },
        fails},
       {"LF dropped after CR", [](Bytes* png) { png->erase(png->begin() + 5); }, fails},
-      {"bad IHDR CRC", [](Bytes* png) { (*png)[FindChunk(*png, "IHDR").End() - 1] ^= 1; }, fails},
+      {"bad IHDR CRC", [](Bytes* png) { (*png)[FindPngChunk(*png, "IHDR").End() - 1] ^= 1; },
+       fails},
       {"bad IDAT CRC", [&](Bytes* png) { (*png)[idat(*png).End() - 1] ^= 1; }, fails},
       {"IDAT data changed, CRC fixed",
        [&](Bytes* png) {
-         Chunk chunk = idat(*png);
+         PngChunk chunk = idat(*png);
          (*png)[chunk.offset + 8 + chunk.length - 2] ^= 0x55;  // inside the Adler-32
-         FixCrc(png, chunk);
+         MendPngCrc(png, chunk);
        },
        fails},
       {"colour type 1", setIhdrByte(25, 1), fails},
@@ -361,13 +298,13 @@ TEST(PngDecode, EachDamageHasItsOutcome) {
       {"unknown interlace method", setIhdrByte(28, 2), fails},
       {"no IDAT",
        [&](Bytes* png) {
-         Chunk chunk = idat(*png);
+         PngChunk chunk = idat(*png);
          png->erase(png->begin() + chunk.offset, png->begin() + chunk.End());
        },
        fails},
       {"no PLTE",
        [](Bytes* png) {
-         Chunk chunk = FindChunk(*png, "PLTE");
+         PngChunk chunk = FindPngChunk(*png, "PLTE");
          png->erase(png->begin() + chunk.offset, png->begin() + chunk.End());
        },
        fails},
@@ -385,6 +322,11 @@ TEST(PngDecode, EachDamageHasItsOutcome) {
        fails},
       {"truncated in IEND", truncateTo([](const Bytes& png) { return png.size() - 1; }), fails},
   };
+  // The cases that change a chunk and mend its CRC count only while the mending is right.
+  Bytes mended = valid;
+  mended[FindPngChunk(mended, "IHDR").End() - 1] ^= 1;
+  MendPngCrc(&mended, FindPngChunk(mended, "IHDR"));
+  ASSERT_EQ(mended, valid) << "a spoiled CRC is not mended";
   DecodedImage reference;
   ASSERT_TRUE(Decode(valid, &reference));
   for (const auto& c : cases) {
@@ -408,12 +350,12 @@ TEST(PngDecode, EachDamageHasItsOutcome) {
 TEST(PngDecode, SizeLimits) {
   auto declared = [](uint32_t width, uint32_t height, uint8_t colourType) {
     Bytes png = MakePng(1, 1, colourType, 8, Bytes(colourType == 6 ? 4 : 3, 0x7F));
-    Chunk ihdr = FindChunk(png, "IHDR");
+    PngChunk ihdr = FindPngChunk(png, "IHDR");
     for (int i = 0; i < 4; i++) {
       png[16 + i] = uint8_t(width >> (24 - 8 * i));
       png[20 + i] = uint8_t(height >> (24 - 8 * i));
     }
-    FixCrc(&png, ihdr);
+    MendPngCrc(&png, ihdr);
     return png;
   };
   DecodedImage image;

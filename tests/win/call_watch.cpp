@@ -49,7 +49,7 @@ class Watch {
   DWORD Handle(const DEBUG_EVENT& event) {
     switch (event.dwDebugEventCode) {
       case CREATE_PROCESS_DEBUG_EVENT:
-        if (event.u.CreateProcessInfo.hFile) CloseHandle(event.u.CreateProcessInfo.hFile);
+        TkHandle(event.u.CreateProcessInfo.hFile).Reset();  // the image file, not needed
         threads_[event.dwThreadId] = event.u.CreateProcessInfo.hThread;
         OnImage(DWORD(reinterpret_cast<UINT_PTR>(event.u.CreateProcessInfo.lpBaseOfImage)));
         break;
@@ -60,7 +60,7 @@ class Watch {
         threads_.erase(event.dwThreadId);
         break;
       case LOAD_DLL_DEBUG_EVENT:
-        if (event.u.LoadDll.hFile) CloseHandle(event.u.LoadDll.hFile);
+        TkHandle(event.u.LoadDll.hFile).Reset();  // the DLL's file, not needed
         break;
       case EXIT_PROCESS_DEBUG_EVENT:
         run.exitCode = event.u.ExitProcess.dwExitCode;
@@ -195,6 +195,7 @@ WatchedRun WatchCalls(const std::string& path, const std::string& commandLine,
     failed.fault = "cannot start " + path + ": error " + std::to_string(GetLastError());
     return failed;
   }
+  TkHandle ownProcess(process.hProcess), ownThread(process.hThread);  // closed on the way out
   if (prepare) prepare(process.hProcess);
   ResumeThread(process.hThread);
   Watch watch(process.hProcess, start);
@@ -219,7 +220,5 @@ WatchedRun WatchCalls(const std::string& path, const std::string& commandLine,
     };
     run.lifetimeMs = (ticks(exited) - ticks(created)) / 10000.0;
   }
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
   return run;
 }

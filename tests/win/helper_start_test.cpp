@@ -6,6 +6,7 @@
 
 #include "frontend/helper_file.h"
 #include "frontend/ordalix.h"
+#include "tests/support/step_timeout.h"
 #include "tests/win/child_process.h"
 
 namespace {
@@ -24,17 +25,17 @@ TEST(StartHelper, QuotedNameOneSpaceAndTheParameter) {
 
   for (const char* parameter : {"/128", "/256", "/512"}) {
     DeleteFileW(record.c_str());
-    HANDLE helper = StartHelper(parameter);
+    TkHandle helper(StartHelper(parameter));
     ASSERT_TRUE(helper) << parameter;
-    EXPECT_EQ(ExitCodeOf(helper, 10000), 0u);
-    CloseHandle(helper);
+    EXPECT_EQ(ExitCodeOf(helper, stepTimeoutMs), 0u);
+    helper.Reset();
 
     char text[1024] = {};
     DWORD read = 0;
-    HANDLE file = CreateFileW(record.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE) << parameter;
+    TkHandle file(CreateFileW(record.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(file) << parameter;
     ReadFile(file, text, sizeof(text) - 1, &read, nullptr);
-    CloseHandle(file);
+    file.Reset();
     std::string lines(text, read);
     std::string expected = "\"" + std::string(helperFile) + "\" " + parameter + "\n";
     EXPECT_EQ(lines.substr(0, lines.find('\n') + 1), expected);

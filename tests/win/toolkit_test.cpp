@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frontend/texts.h"
+#include "tests/support/step_timeout.h"
 #include "tests/win/child_process.h"
 
 namespace {
@@ -19,12 +20,11 @@ std::wstring ProgramFolder() {
 }
 
 void WriteFileOf(const std::wstring& path, size_t bytes) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  TkHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  ASSERT_TRUE(file);
   std::string content(bytes, 'x');
   DWORD written;
   WriteFile(file, content.data(), static_cast<DWORD>(bytes), &written, nullptr);
-  CloseHandle(file);
 }
 
 TEST(TkNumberToText, NegativeHasSign) { EXPECT_EQ(TkNumberToText(-12), "-12"); }
@@ -66,7 +66,7 @@ TEST(TkFiles, SizeNextToProgramNotInCurrentDirectory) {
 }
 
 TEST(TkPrograms, RunTestAndKill) {
-  HANDLE process = StartSleeper(10000);
+  TkHandle process(StartSleeper(10000));
   ASSERT_TRUE(process);
   EXPECT_TRUE(TkProgramRunning(process));
   TkKillProgram(process, 0xFFFFFFFF);
@@ -74,11 +74,10 @@ TEST(TkPrograms, RunTestAndKill) {
   EXPECT_FALSE(TkProgramRunning(process));
   TkKillProgram(process, 7);  // an ended program stays ended as it was
   EXPECT_EQ(ExitCodeOf(process, 0), 0xFFFFFFFFu);
-  CloseHandle(process);
 
-  process = StartSleeper(0);
+  process.Reset(StartSleeper(0));
   EXPECT_EQ(ExitCodeOf(process, 5000), 0u);
-  CloseHandle(process);
+  process.Reset();
 
   EXPECT_EQ(TkRunProgram(TkPathNextToProgram("no_such_program.exe").c_str(), "\"x.exe\" /128"),
             nullptr);
@@ -97,26 +96,26 @@ TEST(TkPrograms, CommandLineReachesTheProgramAsTheSame1252Characters) {
   std::wstring record = std::wstring(temp) + L"tk_run_program_line";
   DeleteFileW(record.c_str());
   SetEnvironmentVariableW(L"ORDALIX_CHILD_RECORD_WIDE", record.c_str());
-  HANDLE process = TkRunProgram(TkPathNextToProgram("sleeper.exe").c_str(),
-                                "\"sleeper.exe\" 0 \xE4\xF6\xFC\xDF \x80\x84\x9F");
+  TkHandle process(TkRunProgram(TkPathNextToProgram("sleeper.exe").c_str(),
+                                "\"sleeper.exe\" 0 \xE4\xF6\xFC\xDF \x80\x84\x9F"));
   SetEnvironmentVariableW(L"ORDALIX_CHILD_RECORD_WIDE", nullptr);
   ASSERT_TRUE(process);
-  EXPECT_EQ(ExitCodeOf(process, 10000), 0u);
-  CloseHandle(process);
+  EXPECT_EQ(ExitCodeOf(process, stepTimeoutMs), 0u);
+  process.Reset();
 
   std::wstring line(256, L'\0');
   DWORD read = 0;
-  HANDLE file = CreateFileW(record.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  TkHandle file(CreateFileW(record.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(file);
   ReadFile(file, &line[0], DWORD(line.size() * sizeof(wchar_t)), &read, nullptr);
-  CloseHandle(file);
+  file.Reset();
   DeleteFileW(record.c_str());
   line.resize(read / sizeof(wchar_t));
   EXPECT_TRUE(line == L"\"sleeper.exe\" 0 \u00E4\u00F6\u00FC\u00DF \u20AC\u201E\u0178")
       << "the program got another command line";
 }
 
-HANDLE threadRelease;
+TkHandle threadRelease;
 int threadSaw;
 
 DWORD WINAPI WaitForRelease(void* argument) {
@@ -127,7 +126,7 @@ DWORD WINAPI WaitForRelease(void* argument) {
 
 TEST(TkThreads, CreateTestAndWait) {
   static int argument = 42;
-  threadRelease = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  threadRelease.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   HANDLE thread = TkCreateThread(WaitForRelease, &argument);
   ASSERT_TRUE(thread);
   EXPECT_TRUE(TkThreadRunning(thread));
@@ -135,7 +134,7 @@ TEST(TkThreads, CreateTestAndWait) {
   TkWaitThread(thread);
   EXPECT_FALSE(TkThreadRunning(thread));
   EXPECT_EQ(threadSaw, 42);
-  CloseHandle(threadRelease);
+  threadRelease.Reset();
 }
 
 // What a plain message box saw of the test's windows while it was up.
@@ -161,10 +160,13 @@ BOOL CALLBACK FindOurBox(HWND window, LPARAM param) {
 
 DWORD WINAPI WatchAndCloseBox(void* param) {
   BoxWatch* watch = static_cast<BoxWatch*>(param);
-  for (int i = 0; i < 1000 && !watch->box; i++) {
-    EnumWindows(FindOurBox, reinterpret_cast<LPARAM>(&watch->box));
-    if (!watch->box) Sleep(10);
-  }
+  PollUntil(
+      stepTimeoutMs,
+      [&] {
+        EnumWindows(FindOurBox, reinterpret_cast<LPARAM>(&watch->box));
+        return watch->box != 0;
+      },
+      10);
   if (!watch->box) return 1;
   Sleep(50);
   watch->owner = GetWindow(watch->box, GW_OWNER);
@@ -174,10 +176,9 @@ DWORD WINAPI WatchAndCloseBox(void* param) {
 }
 
 int ShowWatchedBox(BoxWatch* watch) {
-  HANDLE watcher = CreateThread(nullptr, 0, WatchAndCloseBox, watch, 0, nullptr);
+  TkHandle watcher(CreateThread(nullptr, 0, WatchAndCloseBox, watch, 0, nullptr));
   int reply = TkMessageBox(errorCaption, helperMissingText, MB_OK | MB_ICONERROR);
   WaitForSingleObject(watcher, 15000);
-  CloseHandle(watcher);
   return reply;
 }
 
@@ -213,20 +214,23 @@ TEST(TkMessageBox, DisablesTheThreadsOtherWindowsAndOwnsToForeground) {
 }
 
 TEST(TkMessageBox, NoOwnerWhenTheForegroundWindowIsNotOurs) {
-  HANDLE child = TkRunProgram(TkPathNextToProgram("sleeper.exe").c_str(), "\"sleeper.exe\" window");
+  TkHandle child(
+      TkRunProgram(TkPathNextToProgram("sleeper.exe").c_str(), "\"sleeper.exe\" window"));
   ASSERT_TRUE(child);
   DWORD childId = GetProcessId(child), foregroundProcess = 0;
-  for (int i = 0; i < 500 && foregroundProcess != childId; i++) {
-    Sleep(10);
-    HWND foreground = GetForegroundWindow();
-    if (foreground) GetWindowThreadProcessId(foreground, &foregroundProcess);
-  }
+  PollUntil(
+      stepTimeoutMs,
+      [&] {
+        HWND foreground = GetForegroundWindow();
+        if (foreground) GetWindowThreadProcessId(foreground, &foregroundProcess);
+        return foregroundProcess == childId;
+      },
+      10);
   ASSERT_EQ(foregroundProcess, childId) << "the child's window never came to the foreground";
   BoxWatch watch;
   EXPECT_EQ(ShowWatchedBox(&watch), IDOK);
   ASSERT_TRUE(watch.box) << "no message box seen";
   EXPECT_EQ(watch.owner, nullptr);
   TerminateProcess(child, 0);
-  CloseHandle(child);
 }
 }  // namespace

@@ -6,8 +6,10 @@
 
 #include <vector>
 
+#include "driver/clock.h"
 #include "frontend/dialog_scale.h"
 #include "toolkit/dib.h"
+#include "toolkit/gdi.h"
 #include "toolkit/geometry.h"
 #include "toolkit/internal.h"
 #include "toolkit/toolkit.h"
@@ -45,10 +47,7 @@ class WindowGadget : public ::testing::Test {
     UpdateWindow(GetParent(gadget));
     POINT p = {x, y};
     ClientToScreen(gadget, &p);
-    HDC screen = GetDC(0);
-    COLORREF c = GetPixel(screen, p.x, p.y);
-    ReleaseDC(0, screen);
-    return c;
+    return GetPixel(TkScreenDc(), p.x, p.y);
   }
 
   std::vector<HBITMAP> bitmaps;
@@ -221,9 +220,7 @@ TEST_F(WindowGadget, BackdropUnderItsPictureIsNeverErasedButTheDialogIs) {
   ExpectColourNear(PixelOf(banner, 0, 0), 255, 0, 0, "the dialog's gadget");
   POINT uncovered = {250, 200};
   ClientToScreen(dialog, &uncovered);
-  HDC screen = GetDC(0);
-  COLORREF background = GetPixel(screen, uncovered.x, uncovered.y);
-  ReleaseDC(0, screen);
+  COLORREF background = GetPixel(TkScreenDc(), uncovered.x, uncovered.y);
   ExpectColourNear(background, GetRValue(face), GetGValue(face), GetBValue(face),
                    "the dialog's background");
   UnhookWindowsHookEx(hook);
@@ -271,10 +268,10 @@ TEST_F(WindowGadget, WaitReturnsQueuedEventsFirstThenOneMessagePerCall) {
   for (int i = 0; i < 10 && PeekMessageA(&input, 0, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE); i++)
     EXPECT_EQ(TkWaitEvent(10), TkOtherEvent);
 
-  DWORD start = GetTickCount();
+  double start = NowMs();
   EXPECT_EQ(TkWaitEvent(10), TkNoEvent);
   // It waits, but does not hang: a bound no busy machine reaches for a 10 ms wait.
-  EXPECT_LT(GetTickCount() - start, 10000u);
+  EXPECT_LT(NowMs() - start, 10000.0);
 }
 
 TEST_F(WindowGadget, TabMovesTheFocusBetweenGadgets) {

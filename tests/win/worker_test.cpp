@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frontend/ordalix.h"
+#include "tests/support/step_timeout.h"
 #include "tests/win/child_process.h"
 #include "toolkit/toolkit.h"
 
@@ -20,10 +21,10 @@ int32_t chosenUnits;
 std::vector<int> sleepMsByStart;  // one entry per start; failStart makes that start fail
 std::vector<std::string> startedParameters;
 volatile LONG startCount;
-HANDLE firstStartEntered;  // set while the first start is under way
-HANDLE stopAnnounced;      // set by a test just before it calls StopWorker
+TkHandle firstStartEntered;  // set while the first start is under way
+TkHandle stopAnnounced;      // set by a test just before it calls StopWorker
 
-std::vector<HANDLE> unwaitable;  // full handles behind the ones UnwaitableStarter gives out
+std::vector<TkHandle> unwaitable;  // full handles behind the ones UnwaitableStarter gives out
 
 HANDLE SleeperStarter(const char* parameter) {
   size_t index = startedParameters.size();
@@ -46,7 +47,7 @@ HANDLE StarterHeldUntilStop(const char* parameter) {
 // A running process, but handed out without the right to wait on it.
 HANDLE UnwaitableStarter(const char*) {
   HANDLE process = StartSleeper(10000);
-  unwaitable.push_back(process);
+  unwaitable.emplace_back(process);
   HANDLE limited = 0;
   DuplicateHandle(GetCurrentProcess(), process, GetCurrentProcess(), &limited,
                   PROCESS_QUERY_INFORMATION, FALSE, 0);
@@ -80,16 +81,11 @@ class Worker : public testing::Test {
   void TearDown() override {
     StopWorker(thread);  // a worker that failed a test must not outlive it
     for (HANDLE& slot : helperSlot) {
-      if (slot) {
-        TerminateProcess(slot, 1);
-        CloseHandle(slot);
-      }
+      TkHandle helper(slot);  // the test's now
+      if (helper) TerminateProcess(helper, 1);
       slot = 0;
     }
-    for (HANDLE process : unwaitable) {
-      TerminateProcess(process, 1);
-      CloseHandle(process);
-    }
+    for (HANDLE process : unwaitable) TerminateProcess(process, 1);
     unwaitable.clear();
   }
   // Runs the worker to its end (at most 20 s), checking that no helper still runs once
@@ -98,8 +94,7 @@ class Worker : public testing::Test {
     chosenUnits = units;
     thread = StartWorker();
     ASSERT_TRUE(thread);
-    DWORD start = GetTickCount();
-    while (!workerDone && TkThreadRunning(thread) && GetTickCount() - start < 20000) Sleep(1);
+    PollUntil(2 * stepTimeoutMs, [&] { return workerDone || !TkThreadRunning(thread); }, 1);
     if (workerDone) {
       for (int slot = 1; slot <= helperSlotCount; slot++) {
         if (helperSlot[slot]) {
@@ -181,11 +176,10 @@ TEST_F(Worker, CancelDuringTheWaitEndsEveryRunningHelper) {
   thread = StartWorker();
   ASSERT_TRUE(thread);
   // Once the short helper of slot 2 has ended, the worker is polling slot 1.
-  DWORD start = GetTickCount();
-  while (!(helperSlot[3] && helperSlot[2] && !TkProgramRunning(helperSlot[2]))) {
-    ASSERT_LT(GetTickCount() - start, 10000u) << "the helpers never started";
-    Sleep(1);
-  }
+  ASSERT_TRUE(PollUntil(
+      stepTimeoutMs,
+      [] { return helperSlot[3] && helperSlot[2] && !TkProgramRunning(helperSlot[2]); }, 1))
+      << "the helpers never started";
   StopWorker(thread);
   EXPECT_FALSE(TkThreadRunning(thread));
   EndAllHelpers();
@@ -197,13 +191,13 @@ TEST_F(Worker, CancelDuringTheWaitEndsEveryRunningHelper) {
 }
 
 TEST_F(Worker, CancelDuringTheStartsStartsNoMore) {
-  firstStartEntered = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  stopAnnounced = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  firstStartEntered.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  stopAnnounced.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   starter = StarterHeldUntilStop;
   sleepMsByStart = {10000, 10000, 10000};
   chosenUnits = 9;
   thread = StartWorker();
-  ASSERT_EQ(WaitForSingleObject(firstStartEntered, 10000), WAIT_OBJECT_0);
+  ASSERT_EQ(WaitForSingleObject(firstStartEntered, stepTimeoutMs), WAIT_OBJECT_0);
   SetEvent(stopAnnounced);
   StopWorker(thread);
   EndAllHelpers();
@@ -211,8 +205,8 @@ TEST_F(Worker, CancelDuringTheStartsStartsNoMore) {
   EXPECT_EQ(FilledSlots(), 1);
   EXPECT_EQ(ExitCodeOf(helperSlot[1], 5000), 0xFFFFFFFFu);
   EXPECT_EQ(workerDone, 0);
-  CloseHandle(firstStartEntered);
-  CloseHandle(stopAnnounced);
+  firstStartEntered.Reset();
+  stopAnnounced.Reset();
 }
 
 TEST_F(Worker, CancelAfterTheEndLeavesEverythingAsItWas) {

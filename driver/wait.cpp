@@ -1,0 +1,11 @@
+// Time: how often the waits of wait.h look.
+#include "driver/wait.h"
+
+#include "driver/driver.h"
+
+namespace {
+DWORD pollMs = 20;
+}  // namespace
+
+DWORD PollInterval() { return pollMs; }
+void SetPollInterval(DWORD ms) { pollMs = ms; }

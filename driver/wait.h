@@ -1,0 +1,37 @@
+// The one way the driver, the tests, the benches and the tools wait for something: look again and
+// again, on the one clock (clock.h), until it has come or the time is up. A wait's bound only
+// catches a hang; nothing is measured by it.
+#pragma once
+#include <windows.h>
+
+#include "driver/clock.h"  // NowMs
+
+// How long a wait sleeps between two looks: 20 ms unless SetPollInterval (driver.h) said otherwise.
+DWORD PollInterval();
+
+// Asks probe() every intervalMs until it gives something (a value that is true), at most timeoutMs
+// (0: once); returns what it gave last.
+template <class Probe>
+auto PollUntil(DWORD timeoutMs, Probe probe, DWORD intervalMs = PollInterval())
+    -> decltype(probe()) {
+  const double start = NowMs();
+  for (;;) {
+    auto found = probe();
+    if (found || NowMs() - start >= timeoutMs) return found;
+    Sleep(intervalMs);
+  }
+}
+
+// Calls watch() every intervalMs while the process runs, until it has ended or timeoutMs has
+// passed. True when it has ended; false on time-out, or when the handle cannot be waited on.
+template <class Watch>
+bool WatchUntilExit(HANDLE process, DWORD timeoutMs, Watch watch,
+                    DWORD intervalMs = PollInterval()) {
+  const double start = NowMs();
+  for (;;) {
+    DWORD waited = WaitForSingleObject(process, intervalMs);
+    if (waited != WAIT_TIMEOUT) return waited == WAIT_OBJECT_0;
+    if (NowMs() - start >= timeoutMs) return false;
+    watch();
+  }
+}

@@ -2,12 +2,13 @@
 #include <algorithm>
 
 #include "driver/internal.h"
+#include "frontend/helper_file.h"
 #include "frontend/texts.h"
 #include "testbuild/test_environment.h"
 
 using namespace driver_internal;
 
-CleaningRun::~CleaningRun() { KillProcessesNamed(L"Vesk.exe"); }
+CleaningRun::~CleaningRun() { KillProcessesNamed(helperFileWide); }
 
 bool StartToQuestion(CleaningRun& run, const std::wstring& folder, const Env& env,
                      DWORD timeoutMs) {
@@ -54,7 +55,7 @@ bool WaitForRunWindows(CleaningRun& run, DWORD timeoutMs) {
 
 bool WaitForHelpers(CleaningRun& run, size_t count, DWORD timeoutMs) {
   std::vector<DWORD> pids;
-  PollUntil(timeoutMs, [&] { return (pids = ProcessIdsNamed(L"Vesk.exe")).size() >= count; });
+  PollUntil(timeoutMs, [&] { return (pids = ProcessIdsNamed(helperFileWide)).size() >= count; });
   for (DWORD pid : pids) run.helpers.push_back(OpenForExitCode(pid));
   if (run.helpers.size() != count ||
       std::any_of(run.helpers.begin(), run.helpers.end(), [](const TkHandle& h) { return !h; })) {

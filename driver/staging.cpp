@@ -1,6 +1,7 @@
 // Staging: fresh copies of the program folder in the driver's work folder, and the file and text
 // handling that goes with them.
 #include "driver/internal.h"
+#include "frontend/helper_file.h"
 #include "toolkit/handle.h"
 
 namespace driver_internal {
@@ -61,7 +62,9 @@ std::wstring StageFolder(const wchar_t* name, bool testBuild) {
   std::wstring folder = EmptyFolder(name);
   std::wstring from = WindowsPath(testBuild ? ORDALIX_TEST_STAGE_DIR : ORDALIX_STAGE_DIR);
   bool ok = CopyTree(from + L"\\Grafiken", folder + L"\\Grafiken");
-  ok = CopyFileW((from + L"\\Vesk.exe").c_str(), (folder + L"\\Vesk.exe").c_str(), FALSE) && ok;
+  ok = CopyFileW((from + L"\\" + helperFileWide).c_str(), (folder + L"\\" + helperFileWide).c_str(),
+                 FALSE) &&
+       ok;
   ok = CopyFileW(AppExePath(from, testBuild).c_str(), AppExePath(folder, testBuild).c_str(),
                  FALSE) &&
        ok;
@@ -86,7 +89,8 @@ std::string Narrow(const std::wstring& text) {
 }
 
 bool UseHelper(const std::wstring& folder, const char* program) {
-  if (CopyFileW(WindowsPath(program).c_str(), (folder + L"\\Vesk.exe").c_str(), FALSE)) return true;
+  if (CopyFileW(WindowsPath(program).c_str(), (folder + L"\\" + helperFileWide).c_str(), FALSE))
+    return true;
   DriverFailure("could not copy " + std::string(program) + " into " + Narrow(folder));
   return false;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "driver/driver.h"
+#include "frontend/helper_file.h"
 #include "frontend/texts.h"
 #include "testbuild/test_environment.h"
 #include "tests/support/cancel_flow.h"
@@ -30,19 +31,20 @@ TEST(FaultDrills, BrokenHelperNeverHangsTheRun) {
     std::function<void(const std::wstring& folder)> prepare;
     bool endless;
   } cases[] = {
-      {"Vesk.exe a folder", [](const std::wstring& f) { ReplaceByFolder(f + L"\\Vesk.exe"); },
-       false},
+      {"Vesk.exe a folder",
+       [](const std::wstring& f) { ReplaceByFolder(f + L"\\" + helperFileWide); }, false},
       {"Vesk.exe of 0 bytes",
-       [](const std::wstring& f) { ASSERT_TRUE(WriteBytes(f + L"\\Vesk.exe", "")); }, false},
+       [](const std::wstring& f) { ASSERT_TRUE(WriteBytes(f + L"\\" + helperFileWide, "")); },
+       false},
       {"Vesk.exe no program",
        [](const std::wstring& f) {
-         ASSERT_TRUE(WriteBytes(f + L"\\Vesk.exe", "This is no program.\r\n"));
+         ASSERT_TRUE(WriteBytes(f + L"\\" + helperFileWide, "This is no program.\r\n"));
        },
        false},
       {"Vesk.exe crashes at once",
        [](const std::wstring& f) {
          ASSERT_TRUE(UseHelper(f, ORDALIX_CRASHING_HELPER));
-         AppProcess helper = StartCommandLine(f + L"\\Vesk.exe", L"\"Vesk.exe\" /512", f);
+         AppProcess helper = StartCommandLine(f + L"\\" + helperFileWide, L"\"Vesk.exe\" /512", f);
          ASSERT_EQ(WaitForExit(helper, stepTimeoutMs), (DWORD)EXCEPTION_ACCESS_VIOLATION);
        },
        false},
@@ -98,7 +100,7 @@ TEST(FaultDrills, NoHelperStartedFreesNothingWhateverTheFigures) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::wstring folder = StageFolder(L"drill_no_helper", true);
-    if (c.helperAFolder) ReplaceByFolder(folder + L"\\Vesk.exe");
+    if (c.helperAFolder) ReplaceByFolder(folder + L"\\" + helperFileWide);
     CleaningRun run;
     ASSERT_TRUE(StartRun(run, folder,
                          {{testTotalPhysVariable, c.total}, {testAvailPhysVariable, c.avail}},

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "driver/driver.h"
+#include "frontend/helper_file.h"
 #include "frontend/texts.h"
 #include "testbuild/test_environment.h"
 #include "tests/support/step_timeout.h"
@@ -90,7 +91,7 @@ void AnswerNo(AppProcess& app, HWND box) {
       },
       5);
   EXPECT_EQ(WaitForExit(app, stepTimeoutMs), 0u);
-  EXPECT_TRUE(ProcessIdsNamed(L"Vesk.exe").empty());
+  EXPECT_TRUE(ProcessIdsNamed(helperFileWide).empty());
 }
 
 struct QuestionRun {

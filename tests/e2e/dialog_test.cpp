@@ -10,6 +10,7 @@
 
 #include "driver/driver.h"
 #include "frontend/dialog_scale.h"
+#include "frontend/helper_file.h"
 #include "frontend/object_numbers.h"
 #include "frontend/texts.h"
 #include "testbuild/test_environment.h"
@@ -272,7 +273,7 @@ TEST(SecondStart, ShowsNothingAndBringsTheRunningOneToTheFront) {
     std::vector<HWND> windowsAfter = TopLevelWindows(run.app.pid);
     std::sort(windowsAfter.begin(), windowsAfter.end());
     EXPECT_EQ(windowsAfter, firstWindows);
-    EXPECT_EQ(ProcessIdsNamed(L"Vesk.exe").size(), running ? 2u : 0u);
+    EXPECT_EQ(ProcessIdsNamed(helperFileWide).size(), running ? 2u : 0u);
     // The first one still answers as before.
     if (!running) {
       ASSERT_TRUE(PressButton(run.question, IDNO));

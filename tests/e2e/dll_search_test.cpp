@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "frontend/helper_file.h"
 #include "testbuild/test_environment.h"
 #include "toolkit/toolkit.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 const DWORD timeoutMs = 15000;
 const wchar_t* const plantedNames[] = {L"msimg32.dll", L"uxtheme.dll", L"dwmapi.dll"};
-const wchar_t* const programNames[] = {L"Ordalix.exe", L"OrdalixTest.exe", L"Vesk.exe",
+const wchar_t* const programNames[] = {L"Ordalix.exe", L"OrdalixTest.exe", helperFileWide,
                                        L"loads_by_name.exe"};
 
 // HKCU\Software\Wine\AppDefaults\<program>\DllOverrides: the planted names native first, for
@@ -100,7 +101,7 @@ TEST_P(PlantedDllsInAWholeRun, AreNeverLoaded) {
   ASSERT_TRUE(dialog) << "no progress dialog";
   if (testBuild) {
     bool helperSeen =
-        PollUntil(timeoutMs, [] { return !ProcessIdsNamed(L"Vesk.exe").empty(); }, 20);
+        PollUntil(timeoutMs, [] { return !ProcessIdsNamed(helperFileWide).empty(); }, 20);
     EXPECT_TRUE(helperSeen) << "no helper started";
   }
   HWND result = WaitForMessageBox(app.pid, timeoutMs, question);

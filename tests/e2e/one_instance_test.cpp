@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "driver/driver.h"
+#include "frontend/helper_file.h"
 #include "frontend/texts.h"
 #include "tests/support/step_timeout.h"
 
@@ -50,8 +51,8 @@ void SetHolder(HANDLE section, DWORD holder) {
 // The id of a process that has ended and whose last handle is closed.
 DWORD EndedProcessId() {
   std::wstring folder = StageFolder(L"lock_ended", false);
-  AppProcess helper =
-      StartCommandLine(folder + L"\\Vesk.exe", L"\"Vesk.exe\" /0", folder);  // refuses at once
+  AppProcess helper = StartCommandLine(folder + L"\\" + helperFileWide, L"\"Vesk.exe\" /0",
+                                       folder);  // refuses at once
   EXPECT_TRUE(helper);
   DWORD pid = helper.pid;
   WaitForExit(helper, stepTimeoutMs);

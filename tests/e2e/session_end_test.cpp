@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "frontend/helper_file.h"
 #include "frontend/object_numbers.h"
 #include "frontend/texts.h"
 #include "testbuild/run_report_lines.h"
@@ -152,7 +153,7 @@ TEST(FaultDrills, EndOfTheSessionIsACloseEvent) {
     TerminateProcess(run.app.process, 1);
     EXPECT_EQ(WaitForExit(run.app, stepTimeoutMs), 0u)
         << "the program did not end inside the message";
-    std::vector<DWORD> pids = ProcessIdsNamed(L"Vesk.exe");
+    std::vector<DWORD> pids = ProcessIdsNamed(helperFileWide);
     for (DWORD pid : pids) run.helpers.push_back(OpenForExitCode(pid));
     for (HANDLE helper : run.helpers)
       EXPECT_EQ(ExitCodeOf(helper, stepTimeoutMs), 0u) << "not by itself";
@@ -181,7 +182,7 @@ TEST(SessionEnd, WinebootEndsTheRunAsACloseEvent) {
           StartCommandLine(wineboot, L"\"wineboot.exe\" " + std::wstring(options), L"");
       ASSERT_TRUE(boot);
       EXPECT_EQ(ExitCodeOf(run.app.process, stepTimeoutMs), 0u);
-      std::vector<DWORD> pids = ProcessIdsNamed(L"Vesk.exe");
+      std::vector<DWORD> pids = ProcessIdsNamed(helperFileWide);
       for (DWORD pid : pids) run.helpers.push_back(OpenForExitCode(pid));
       for (HANDLE helper : run.helpers)
         EXPECT_EQ(ExitCodeOf(helper, stepTimeoutMs), 0u) << "not by itself";

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "frontend/helper_file.h"
 #include "testbuild/test_environment.h"
 #include "tests/support/cancel_flow.h"
 #include "tests/support/leftovers.h"
@@ -57,7 +58,7 @@ TEST(FaultDrills, CloseEventInTheStartPhaseLeavesEveryHelperToItsEnd) {
     PollUntil(
         stepTimeoutMs,
         [&] {
-          std::vector<DWORD> running = ProcessIdsNamed(L"Vesk.exe");
+          std::vector<DWORD> running = ProcessIdsNamed(helperFileWide);
           for (DWORD pid : running) {
             if (std::find(seen.begin(), seen.end(), pid) != seen.end()) continue;
             seen.push_back(pid);
@@ -108,7 +109,7 @@ HardEnd EndHardAtStart(const wchar_t* name, size_t start) {
   PollUntil(3 * stepTimeoutMs, [&] { return StartsBegun(report) >= start; }, 1);
   TerminateProcess(run.app.process, 1);
   EXPECT_EQ(WaitForExit(run.app, stepTimeoutMs), 1u);
-  end.helpersSeen = ProcessIdsNamed(L"Vesk.exe").size();
+  end.helpersSeen = ProcessIdsNamed(helperFileWide).size();
   end.starts = StartsBegun(report);
   ExpectNothingOfOursRuns(stepTimeoutMs);  // before the run's holder ends what is left
   return end;

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "driver/driver.h"
+#include "frontend/helper_file.h"
 #include "frontend/texts.h"
 #include "testbuild/test_environment.h"
 #include "tests/support/step_timeout.h"
@@ -95,7 +96,7 @@ struct ErrorCase {
 
 TEST(StartUp, EachFailedCheckShowsItsErrorBoxAndEndsWithZero) {
   const ErrorCase cases[] = {
-      {"Vesk.exe missing", false, {}, RemoveFile(L"Vesk.exe"), helperMissingText},
+      {"Vesk.exe missing", false, {}, RemoveFile(helperFileWide), helperMissingText},
       {"127 MB", true, {{testTotalPhysVariable, mb127}}, nullptr, notEnoughMemoryText},
       {"Banner1 missing", false, {}, RemoveFile(L"Grafiken\\Banner1.png"), banner1FailedText},
       {"Banner3 missing", false, {}, RemoveFile(L"Grafiken\\Banner3.png"), banner3FailedText},
@@ -141,7 +142,7 @@ TEST(StartUp, OnlyTheFirstFailedCheckIsReported) {
       {"Vesk.exe missing and 127 MB",
        true,
        {{testTotalPhysVariable, mb127}},
-       RemoveFile(L"Vesk.exe"),
+       RemoveFile(helperFileWide),
        helperMissingText},
       {"127 MB and all banners missing",
        true,
@@ -179,7 +180,7 @@ TEST(StartUp, OnlyTheFirstFailedCheckIsReported) {
 TEST(StartUp, FilesAreFoundNextToTheProgramNotInTheCurrentDirectory) {
   std::wstring full = StageFolder(L"startup_cwd_full", false);
   std::wstring program = StageFolder(L"startup_cwd_program", false);
-  Remove(program, L"Vesk.exe");
+  Remove(program, helperFileWide);
   AppProcess app = StartApp(AppExePath(program, false), full);
   ExpectOnlyErrorBox(app, helperMissingText, nullptr);
 }
@@ -199,8 +200,8 @@ TEST(StartUp, PassingChecksLeadToTheConfirmationBox) {
   const PassCase cases[] = {
       {"everything in place", false, {}, nullptr, false},
       {"exactly 128 MB", true, {{testTotalPhysVariable, mb128}}, nullptr, false},
-      {"Vesk.exe a folder", false, {}, FolderInstead(L"Vesk.exe"), false},
-      {"Vesk.exe of 0 bytes", false, {}, ReplaceFile(L"Vesk.exe", ""), false},
+      {"Vesk.exe a folder", false, {}, FolderInstead(helperFileWide), false},
+      {"Vesk.exe of 0 bytes", false, {}, ReplaceFile(helperFileWide, ""), false},
       {"current directory elsewhere", false, {}, nullptr, true},
   };
   const std::string title = std::string(productName) + " " + productVersion;

@@ -11,6 +11,13 @@
 static HDC pictureDc;  // the screen copy, selected into a memory DC, for the picture window
 
 static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  // The picture goes first, and with it the dialog it owns: left as the foreground window, a
+  // window that covers the screen is what Wine 10 takes for a full-screen game.
+  HWND owner = GetWindow(window, GW_OWNER);
+  if (message == WM_CLOSE && owner) {
+    DestroyWindow(owner);
+    return 0;
+  }
   if (message == WM_DESTROY) PostQuitMessage(0);
   return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -66,9 +73,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
                                 WS_POPUP, (width - 500) / 2, (height - 400) / 2, 500, 400, owner,
                                 nullptr, instance, nullptr);
   ShowWindow(window, SW_SHOW);
+  if (owner) EnableWindow(owner, FALSE);  // as Ordalix's backdrop is, once its dialog is up
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
-  if (owner) DestroyWindow(owner);
   SelectObject(pictureDc, old);
   DeleteDC(pictureDc);
   DeleteObject(bitmap);

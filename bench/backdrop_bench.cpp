@@ -91,6 +91,11 @@ static void DimmingAt(int width, int height, int runs) {
   printf(
       "  %4d x %4d (%5.1f MB)  DimBackdrop %6.2f  plain loop %6.2f  memcpy %6.2f   %5.2f   %5.2f\n",
       width, height, bytes / 1048576.0, dim, loop, copied, dim / copied, dim / loop);
+  std::string key = "dim." + std::to_string(width) + "x" + std::to_string(height) + ".";
+  PrintFigure(key + "ms", dim);
+  PrintFigure(key + "memcpy", copied);
+  PrintFigure(key + "loop", loop);
+  PrintFigure(key + "ratio", dim / copied);
   TkFreeImage(BackdropImage);
   DeleteObject(plain.bitmap);
   free(pattern);
@@ -125,12 +130,13 @@ int main(int argc, char** argv) {
   printf("screen %d x %d, best of %d runs, ms\n", width, height, runs);
   printf("CaptureScreen + DimBackdrop  %8.2f  (capture %.2f, dim %.2f)\n", backdrop, capture, dim);
   printf("plain copy + plain loop      %8.2f  (copy %.2f, loop %.2f)\n", reference, copy, loop);
-  printf("ratio                        %8.2f  (target at most 1.5)\n", backdrop / reference);
-  printf("DimBackdrop / plain loop     %8.2f  (target at most 1.5)\n", dim / loop);
-  printf(
-      "\ndimming alone, best of %d runs, ms; DimBackdrop / memcpy (target at most 2), / plain "
-      "loop\n",
-      runs);
+  printf("ratio                        %8.2f\n", backdrop / reference);
+  printf("DimBackdrop / plain loop     %8.2f\n", dim / loop);
+  PrintFigure("backdrop.ordalix", backdrop);
+  PrintFigure("backdrop.reference", reference);
+  PrintFigure("backdrop.ratio", backdrop / reference);
+  PrintFigure("backdrop.dimloop", dim / loop);
+  printf("\ndimming alone, best of %d runs, ms; DimBackdrop / memcpy, / plain loop\n", runs);
   DimmingAt(1920, 1080, runs);
   DimmingAt(3840, 2160, runs);
   TkShutDown();

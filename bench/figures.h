@@ -5,6 +5,8 @@
 #include <stdint.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "driver/clock.h"  // NowMs
@@ -42,4 +44,11 @@ inline double Mean(const std::vector<double>& values) {
 
 inline double Max(const std::vector<double>& values) {
   return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
+// One figure for the table that bench/figures-table makes of several runs (bench/whole-run
+// --markdown): a line "@figure KEY VALUE" of its own, beside the text for a reader. The table's
+// rows, with their targets, name the keys.
+inline void PrintFigure(const std::string& key, double value) {
+  printf("@figure %s %.4f\n", key.c_str(), value);
 }

@@ -83,6 +83,9 @@ int main(int argc, char** argv) {
          Median(veskIdle), Median(refIdle));
   printf("claim + fill + release of 512 MB: Vesk %.1f ms, reference malloc + memset %.1f ms\n",
          vesk512, reference);
-  printf("ratio Vesk / reference: %.3f (target <= 1.1)\n", vesk512 / reference);
+  printf("ratio Vesk / reference: %.3f\n", vesk512 / reference);
+  PrintFigure("fill.vesk", vesk512);
+  PrintFigure("fill.reference", reference);
+  PrintFigure("fill.ratio", vesk512 / reference);
   return 0;
 }

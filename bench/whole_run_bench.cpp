@@ -7,8 +7,10 @@
 //              stand-in Vesk.exe that only sleeps;
 //   cost       processor time and peak working set of OrdalixTest.exe over a run with real helpers;
 //   Yes        the Yes click to the dialog over the backdrop on the screen, beside a bare program
-//              that copies the screen and shows one window (alone with "yes", for a second screen
+//              that copies the screen and shows one window, and one that shows the copy in a
+//              full-screen window with the dialog above it (alone with "yes", for a second screen
 //              size in a session of its own).
+// Each figure is printed for a reader and once more as an "@figure" line (bench/figures.h).
 //   whole_run_bench.exe [RUNS [yes | start]]   (start: the start-up figures only)
 #include <windows.h>
 #include <psapi.h>
@@ -36,7 +38,7 @@ const unsigned standInSleepMs = 300;
 }
 
 // Processor time, user and kernel, of a process that still runs. Under Wine 8 GetProcessTimes on
-// another process reports next to nothing of it (docs/observations.md), while the system's
+// another process reports next to nothing of it (docs/figures.md), while the system's
 // process list reads the figures from /proc.
 double ProcessorMs(DWORD pid) {
   typedef NTSTATUS(NTAPI * QuerySystem)(ULONG, PVOID, ULONG, PULONG);
@@ -207,7 +209,7 @@ double YesToDialogRun(const std::wstring& folder) {
   return shown;
 }
 
-// The same for the bare program: Yes to its one window on the screen.
+// The same for a bare program: Yes to its 500 x 400 window on the screen.
 double BareYesToWindowRun(const std::wstring& exe) {
   AppProcess app = StartApp(exe);
   if (!app) Fail("cannot start " + Narrow(exe));
@@ -223,20 +225,31 @@ double BareYesToWindowRun(const std::wstring& exe) {
 }
 
 void YesToDialog(const std::wstring& standIn, int runs) {
-  std::wstring bare = BuildTreePath(ORDALIX_BARE_BACKDROP);
+  std::wstring oneWindow = BuildTreePath(ORDALIX_BARE_BACKDROP);
+  std::wstring twoWindows = BuildTreePath(ORDALIX_BARE_BACKDROP_TWO);
   YesToDialogRun(standIn);
-  BareYesToWindowRun(bare);
-  std::vector<double> ordalix, floor;
-  for (int i = 0; i < runs; i++) {  // interleaved, so that drift hits both alike
+  BareYesToWindowRun(oneWindow);
+  BareYesToWindowRun(twoWindows);
+  std::vector<double> ordalix, one, two;
+  for (int i = 0; i < runs; i++) {  // interleaved, so that drift hits all alike
     ordalix.push_back(YesToDialogRun(standIn));
-    floor.push_back(BareYesToWindowRun(bare));
+    one.push_back(BareYesToWindowRun(oneWindow));
+    two.push_back(BareYesToWindowRun(twoWindows));
   }
-  printf("Yes to the dialog on the screen, %d x %d, medians (max), ms:\n",
-         GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
-  printf("  OrdalixTest.exe: dialog over the backdrop  %7.1f (%6.1f)\n", Median(ordalix),
+  int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  printf("Yes to the dialog on the screen, %d x %d, medians (max), ms:\n", width, height);
+  printf("  OrdalixTest.exe: dialog over the backdrop   %7.1f (%6.1f)\n", Median(ordalix),
          Max(ordalix));
-  printf("  bare program: screen copy + one window     %7.1f (%6.1f)\n", Median(floor), Max(floor));
-  printf("  ratio                                      %7.2f\n\n", Median(ordalix) / Median(floor));
+  printf("  bare program: screen copy + one window      %7.1f (%6.1f)\n", Median(one), Max(one));
+  printf("  bare program: screen copy + both windows    %7.1f (%6.1f)\n", Median(two), Max(two));
+  printf("  Ordalix / both windows (its own cost)       %7.2f\n", Median(ordalix) / Median(two));
+  printf("  Ordalix / one window                        %7.2f\n\n", Median(ordalix) / Median(one));
+  std::string key = "yes." + std::to_string(width) + "x" + std::to_string(height) + ".";
+  PrintFigure(key + "ordalix", Median(ordalix));
+  PrintFigure(key + "one", Median(one));
+  PrintFigure(key + "two", Median(two));
+  PrintFigure(key + "ratio.two", Median(ordalix) / Median(two));
+  PrintFigure(key + "ratio.one", Median(ordalix) / Median(one));
 }
 
 struct Cost {
@@ -280,11 +293,13 @@ int main(int argc, char** argv) {
 
   const struct {
     const char* name;
+    const char* key;
     std::wstring exe;
-  } programs[] = {{"Ordalix.exe", ordalix},
-                  {"bare box", BuildTreePath(ORDALIX_BARE_BOX)},
-                  {"bare box, Ordalix's manifest", BuildTreePath(ORDALIX_BARE_BOX_V6)},
-                  {"  and Ordalix's caption, text", BuildTreePath(ORDALIX_BARE_BOX_TEXTS)}};
+  } programs[] = {
+      {"Ordalix.exe", "ordalix", ordalix},
+      {"bare box", "bare", BuildTreePath(ORDALIX_BARE_BOX)},
+      {"bare box, Ordalix's manifest", "manifest", BuildTreePath(ORDALIX_BARE_BOX_V6)},
+      {"  and Ordalix's caption, text", "texts", BuildTreePath(ORDALIX_BARE_BOX_TEXTS)}};
   const int count = sizeof(programs) / sizeof(programs[0]);
   std::vector<double> startMs[count], startPeak[count], startModules[count], roundRatio[count],
       startCpu[count];
@@ -317,13 +332,16 @@ int main(int argc, char** argv) {
       printf("   %10.2f   %10.2f", Median(startMs[0]) / Median(startMs[p]), Median(roundRatio[p]));
     printf("   %8.1f MB   %7.0f   %6.1f ms\n", Median(startPeak[p]), Median(startModules[p]),
            Mean(startCpu[p]));
+    std::string key = std::string("start.") + programs[p].key;
+    PrintFigure(key + ".ms", Median(startMs[p]));
+    PrintFigure(key + ".modules", Median(startModules[p]));
+    PrintFigure(key + ".cpu", Mean(startCpu[p]));
+    if (p > 0) PrintFigure(key + ".ratio", Median(roundRatio[p]));
   }
   printf(
       "  (Ordalix/it: ratio of the medians; per round: median of the ratios within a round;\n"
       "   modules: the program and the DLLs loaded when its box is up; processor: its mean\n"
-      "   processor time by then, which the system counts in steps of 10 ms under Wine.\n"
-      "   Target: Ordalix.exe at most 1.2 times the bare box; at most 1.03 times the bare box\n"
-      "   with Ordalix's manifest)\n\n");
+      "   processor time by then, which the system counts in steps of 10 ms under Wine)\n\n");
   if (argc > 2 && std::string(argv[2]) == "start") return 0;
 
   // Ordalix's own steps before the question, in a copy built like it in a staged folder.
@@ -341,7 +359,10 @@ int main(int argc, char** argv) {
     for (int p = 0; p < 5; p++) phaseMs[p].push_back(phases[p]);
   }
   printf("Ordalix's start-up before the question, step by step, medians (ms):\n");
-  for (int p = 0; p < 5; p++) printf("  %-30s %8.2f\n", phaseNames[p], Median(phaseMs[p]));
+  for (int p = 0; p < 5; p++) {
+    printf("  %-30s %8.2f\n", phaseNames[p], Median(phaseMs[p]));
+    PrintFigure("phase." + std::to_string(p + 1), Median(phaseMs[p]));
+  }
   printf("\n");
 
   std::vector<double> gone, shown, ownBox;
@@ -354,14 +375,15 @@ int main(int argc, char** argv) {
   printf("completion, from the last helper's end (one stand-in helper of %u ms), ms:\n",
          standInSleepMs);
   printf("  dialog gone                      median %6.1f   max %6.1f\n", Median(gone), Max(gone));
-  printf(
-      "  result box on the screen         median %6.1f   max %6.1f   (target: one 10 ms wait + one "
-      "message)\n",
-      Median(shown), Max(shown));
+  printf("  result box on the screen         median %6.1f   max %6.1f\n", Median(shown),
+         Max(shown));
   printf(
       "  beside it, MessageBoxA to its box median %6.1f   max %6.1f   (a box of the bench's "
       "own)\n\n",
       Median(ownBox), Max(ownBox));
+  PrintFigure("completion.gone", Median(gone));
+  PrintFigure("completion.result", Median(shown));
+  PrintFigure("completion.ownbox", Median(ownBox));
 
   YesToDialog(standIn, runs);
 
@@ -382,5 +404,9 @@ int main(int argc, char** argv) {
       Median(cpu), Median(wall), 100 * Median(cpu) / Median(wall));
   printf("  peak working set                 %7.1f MB (%.1f MB at the confirmation box)\n",
          Median(peak), Median(startPeak[0]));
+  PrintFigure("cost.cpu", Median(cpu));
+  PrintFigure("cost.wall", Median(wall));
+  PrintFigure("cost.peak", Median(peak));
+  PrintFigure("cost.peakatbox", Median(startPeak[0]));
   return 0;
 }

@@ -140,3 +140,7 @@ in_wine_session() {
   fi
   "$@"
 }
+
+# The benches print each figure once more as an "@figure KEY VALUE" line for bench/figures-table
+# (bench/figures.h); a reader's view of their output leaves those out.
+without_figure_lines() { grep -v '^ *@figure '; }

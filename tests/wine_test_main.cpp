@@ -5,7 +5,7 @@
 // while such a thread is still being started, Wine 8 kills it before the thread is set up, its
 // signal handler finds no thread block, and the whole process dies of a segmentation fault after
 // "[  PASSED  ]" (seen in a core: the new thread inside its first server call, the signal handler
-// crashing in NtCurrentTeb). Rare, and not seen with this main (the counts: docs/observations.md).
+// crashing in NtCurrentTeb). Rare, and not seen with this main (the counts: docs/figures.md).
 // So the program ends only once every thread of it has come through its start, which is when
 // its thread-attach callbacks run.
 #include <windows.h>

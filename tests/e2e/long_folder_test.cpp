@@ -52,8 +52,8 @@ std::string StartTestBuild(CleaningRun& run, const std::wstring& folder, const E
 }  // namespace
 
 // Figures that say 512 MB were freed. Wherever the helpers start, the run reports them; where
-// Windows starts none (Wine 8 from about 260 characters on, in every form of the path), the run
-// says that nothing was freed. (Wine 8's own start of the program from a folder of 260
+// Windows starts none (Wine 8 and Wine 10 from about 260 characters on, in every form of the path),
+// the run says that nothing was freed. (Wine 8's own start of the program from a folder of 260
 // characters or more has been seen to hang in the starting process, after "malloc(): corrupted
 // top size"; the forms tried up to 300 characters are checked in ProgramPathForms' unit test.)
 TEST(LongFolder, HelpersStartOrTheRunSaysNothingWasFreed) {

@@ -11,7 +11,7 @@ namespace {
 
 // The program is DPI-aware, so the driver is too: an unaware driver would read the program's
 // rectangles, and the screen, scaled down to a 96-DPI view, as Wine 10 does above 96 DPI
-// (docs/observations.md). At 96 DPI nothing changes.
+// (docs/figures.md). At 96 DPI nothing changes.
 //
 // A session for other conditions (scripts/wine-condition) says what it asked for in
 // ORDALIX_EXPECT_ACP and ORDALIX_EXPECT_LOGPIXELS; a session that did not get it fails every

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "bench/figures.h"
+#include "toolkit/handle.h"
 #include "toolkit/toolkit.h"
 
 static volatile LONG done;
@@ -39,7 +40,7 @@ int main(int argc, char** argv) {
   double lateSum = 0, lateMax = 0;
   for (int i = 0; i < rounds; i++) {
     done = 0;
-    HANDLE thread = CreateThread(0, 0, FinishLater, (void*)(INT_PTR)(i % 23), 0, 0);
+    TkHandle thread(CreateThread(0, 0, FinishLater, (void*)(INT_PTR)(i % 23), 0, 0));
     for (;;) {
       TkWaitEvent(10);
       if (done) break;
@@ -48,7 +49,6 @@ int main(int argc, char** argv) {
     lateSum += late;
     lateMax = std::max(lateMax, late);
     WaitForSingleObject(thread, INFINITE);
-    CloseHandle(thread);
   }
   printf("end of run noticed after:   mean %6.2f ms, max %6.2f ms\n", lateSum / rounds, lateMax);
 

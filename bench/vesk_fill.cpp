@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/figures.h"
+#include "toolkit/handle.h"
 
 static const size_t blockBytes = 536870912;
 static const double holdMs = 1000;
@@ -43,13 +44,12 @@ static double Run(const std::string& program, const std::string& commandLine) {
     fprintf(stderr, "cannot start %s: error %lu\n", program.c_str(), GetLastError());
     exit(1);
   }
-  WaitForSingleObject(process.hProcess, INFINITE);
+  TkHandle thread(process.hThread), child(process.hProcess);
+  WaitForSingleObject(child, INFINITE);
   FILETIME created, exited, kernel, user;
-  GetProcessTimes(process.hProcess, &created, &exited, &kernel, &user);
+  GetProcessTimes(child, &created, &exited, &kernel, &user);
   DWORD code = 1;
-  GetExitCodeProcess(process.hProcess, &code);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  GetExitCodeProcess(child, &code);
   if (code != 0) {
     fprintf(stderr, "%s ended with %lu\n", commandLine.c_str(), code);
     exit(1);

@@ -26,6 +26,7 @@
 #include "bench/figures.h"
 #include "driver/driver.h"
 #include "testbuild/test_environment.h"
+#include "toolkit/handle.h"
 
 namespace {
 
@@ -114,20 +115,20 @@ DWORD WINAPI ShowOwnBox(void*) {
 // result box: the call on a thread of its own, the poll here.
 double OwnBoxMs() {
   double started = NowMs();
-  HANDLE thread = CreateThread(nullptr, 0, ShowOwnBox, nullptr, 0, nullptr);
+  TkHandle thread(CreateThread(nullptr, 0, ShowOwnBox, nullptr, 0, nullptr));
   HWND box = BoxOf(GetCurrentProcessId());
   double shown = NowMs() - started;
   Press(box, IDOK);
   WaitForSingleObject(thread, timeoutMs);
-  CloseHandle(thread);
   return shown;
 }
 
 // One start of startup_phases.exe copied into the staged folder: its line of phase times.
 std::vector<double> PhaseRun(const std::wstring& exe, const std::wstring& folder) {
   SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
-  HANDLE readEnd, writeEnd;
-  if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) Fail("no pipe");
+  HANDLE readPipe, writePipe;
+  if (!CreatePipe(&readPipe, &writePipe, &inherit, 0)) Fail("no pipe");
+  TkHandle readEnd(readPipe), writeEnd(writePipe);
   SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
@@ -138,15 +139,13 @@ std::vector<double> PhaseRun(const std::wstring& exe, const std::wstring& folder
   if (!CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
                       folder.c_str(), &startup, &info))
     Fail("cannot start " + Narrow(exe));
-  CloseHandle(writeEnd);
+  TkHandle process(info.hProcess), thread(info.hThread);
+  writeEnd.Reset();  // else the pipe never ends
   std::string text;
   char buffer[256];
   DWORD got;
   while (ReadFile(readEnd, buffer, sizeof(buffer), &got, nullptr) && got) text.append(buffer, got);
-  CloseHandle(readEnd);
-  WaitForSingleObject(info.hProcess, timeoutMs);
-  CloseHandle(info.hProcess);
-  CloseHandle(info.hThread);
+  WaitForSingleObject(process, timeoutMs);
   std::vector<double> phases;
   for (const char* p = text.c_str(); *p;) {
     char* end;
@@ -177,13 +176,17 @@ RunTimes CompletionRun(const std::wstring& folder) {
   FILETIME created, exited, kernel, user;
   GetProcessTimes(run.helpers[0], &created, &exited, &kernel, &user);
   double helperEnd = FileTimeMs(exited), dialogGone = 0, resultShown = 0;
-  HWND result = nullptr;
-  for (double start = NowMs(); !result; Sleep(1)) {
-    if (!dialogGone && (!IsWindow(run.dialog) || !IsWindowVisible(run.dialog)))
-      dialogGone = SystemNowMs();
-    if ((result = WaitForMessageBox(run.app.pid, 0))) resultShown = SystemNowMs();
-    if (NowMs() - start > timeoutMs) Fail("no result box");
-  }
+  HWND result = PollUntil(
+      timeoutMs,
+      [&] {
+        if (!dialogGone && (!IsWindow(run.dialog) || !IsWindowVisible(run.dialog)))
+          dialogGone = SystemNowMs();
+        HWND box = WaitForMessageBox(run.app.pid, 0);
+        if (box) resultShown = SystemNowMs();
+        return box;
+      },
+      1);
+  if (!result) Fail("no result box");
   if (!dialogGone) dialogGone = resultShown;
   Press(result, IDOK);
   WaitForEnd(run.app);

@@ -5,8 +5,8 @@
 //   program    as the program does it (TkLoadDllsFromSystemOnly)
 //   missing    as on a Windows without SetDefaultDllDirectories
 //   refused    as where SetDefaultDllDirectories is there but fails
-//   preload-missing   the program's whole preload (TkLoadDllsFromSystemOnly) as on a Windows
-//              without SetDefaultDllDirectories
+//   preload-missing  the program's own preload (TkLoadDllsFromSystemOnly), but as on a
+//              Windows without SetDefaultDllDirectories
 #include <windows.h>
 
 #include <string>

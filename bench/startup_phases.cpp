@@ -19,7 +19,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   FILETIME created, exited, kernel, user;
   GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
   double loader = entered - FileTimeMs(created);
-  TkLoadDllsFromSystemOnly();
+  TkLoadDllsFromSystemOnly(TkKernelDllSearchCalls());
   double dlls = NowMs();
   TkSetUp();
   double controls = NowMs();

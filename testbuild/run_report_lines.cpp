@@ -23,3 +23,15 @@ std::vector<RunPoint> PointsNamed(const std::vector<RunPoint>& points, const std
     if (p.point.compare(0, kind.size(), kind) == 0) named.push_back(p);
   return named;
 }
+
+std::vector<unsigned long> HandedOverHelpers(const std::vector<RunPoint>& points) {
+  std::vector<unsigned long> handles;
+  for (const RunPoint& p : PointsNamed(points, "helper")) {
+    int start;
+    unsigned long handle;
+    char end;
+    if (sscanf(p.point.c_str(), "helper%d=%lx%c", &start, &handle, &end) == 2)
+      handles.push_back(handle);
+  }
+  return handles;
+}

@@ -14,5 +14,8 @@ struct RunPoint {
 
 // Every line of the report, in order; a line that does not read as a point gives an empty point.
 std::vector<RunPoint> ParseRunReport(const std::string& text);
+// The helpers handed over to the test (testbuild/helper_handover.h), in the order made: the
+// handle that each "helper<N>=<hex>" point names in the test's process.
+std::vector<unsigned long> HandedOverHelpers(const std::vector<RunPoint>& points);
 // The points of one kind: "query" (each memory query) or "start" (each helper start).
 std::vector<RunPoint> PointsNamed(const std::vector<RunPoint>& points, const std::string& kind);

@@ -60,6 +60,13 @@ bool ParseTestDelayMs(const char* text, unsigned* ms) {
   return true;
 }
 
+bool ParseTestProcessId(const char* text, uint32_t* id) {
+  uint64_t value;
+  if (!ParseTestBytes(text, &value) || value == 0 || value > UINT32_MAX) return false;
+  *id = static_cast<uint32_t>(value);
+  return true;
+}
+
 bool ParseTestWorkArea(const char* text, TestWorkArea* area) {
   std::vector<uint64_t> v;
   if (!ParseDecimalList(text, &v) || (v.size() != 2 && v.size() != 4)) return false;
@@ -89,5 +96,8 @@ TestEnvironment ParseTestEnvironment(TestVariableReader read) {
   if (ParseTestDpi(read(testMonitorDpiVariable).c_str(), &dpi)) environment.monitorDpi = dpi;
   TestWorkArea area;
   if (ParseTestWorkArea(read(testWorkAreaVariable).c_str(), &area)) environment.workArea = area;
+  uint32_t id;
+  if (ParseTestProcessId(read(testHelperHolderVariable).c_str(), &id))
+    environment.helperHolder = id;
   return environment;
 }

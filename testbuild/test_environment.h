@@ -52,6 +52,10 @@ constexpr char testMonitorDpiVariable[] = "ORDALIX_TEST_MONITOR_DPI";
 // screen's corner), so that a dialog can be made larger than the screen or tried beside a taskbar.
 constexpr char testWorkAreaVariable[] = "ORDALIX_TEST_WORK_AREA";
 
+// A process id: each helper the run starts is handed to that process as soon as it is made (a
+// handle to wait on it and read its times and exit code; testbuild/helper_handover.h).
+constexpr char testHelperHolderVariable[] = "ORDALIX_TEST_HELPER_HOLDER";
+
 // The figures of the screen and the delays are at most this (pixels, DPI, milliseconds).
 constexpr uint64_t testNumberLimit = 100000;
 
@@ -69,6 +73,8 @@ bool ParseTestByteList(const char* text, std::vector<uint64_t>* list);
 bool ParseTestDpi(const char* text, int* dpi);
 // 0 to testNumberLimit milliseconds.
 bool ParseTestDelayMs(const char* text, unsigned* ms);
+// A process id, 1 to 0xFFFFFFFF.
+bool ParseTestProcessId(const char* text, uint32_t* id);
 // "width,height" (at 0,0) or "left,top,width,height": left and top 0 to testNumberLimit, width
 // and height 1 to testNumberLimit.
 bool ParseTestWorkArea(const char* text, TestWorkArea* area);
@@ -81,6 +87,7 @@ struct TestEnvironment {
   std::optional<unsigned> startDelayMs;
   std::optional<int> monitorDpi;
   std::optional<TestWorkArea> workArea;
+  std::optional<uint32_t> helperHolder;
 
   // The available memory at query `query` (from 1): past the end of the list the last repeats.
   std::optional<uint64_t> AvailPhysAt(int query) const;

@@ -38,17 +38,21 @@ FARPROC TkSystemDllProc(const wchar_t* dll, const char* name) {
   return module ? GetProcAddress(module, name) : 0;
 }
 
-void TkLimitDllSearch(TkSetDefaultDllDirectoriesCall setDefaultDirectories,
-                      TkSetDllDirectoryCall setDirectory) {
-  // Windows 8 and later, and Windows 7 with KB2533623.
-  if (setDefaultDirectories && setDefaultDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32)) return;
-  // Windows 7 without that update: the program's folder cannot be taken out of the search there;
-  // an empty DLL directory at least takes out the current directory.
-  if (setDirectory) setDirectory(L"");
+TkDllSearchCalls TkKernelDllSearchCalls() {
+  return {KernelCall<TkSetDefaultDllDirectoriesCall>("SetDefaultDllDirectories"),
+          KernelCall<TkSetDllDirectoryCall>("SetDllDirectoryW")};
 }
 
-void TkLoadDllsFromSystemOnly() {
-  TkLimitDllSearch(KernelCall<TkSetDefaultDllDirectoriesCall>("SetDefaultDllDirectories"),
-                   KernelCall<TkSetDllDirectoryCall>("SetDllDirectoryW"));
+void TkLimitDllSearch(const TkDllSearchCalls& calls) {
+  // Windows 8 and later, and Windows 7 with KB2533623.
+  if (calls.setDefaultDirectories && calls.setDefaultDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32))
+    return;
+  // Windows 7 without that update: the program's folder cannot be taken out of the search there;
+  // an empty DLL directory at least takes out the current directory.
+  if (calls.setDirectory) calls.setDirectory(L"");
+}
+
+void TkLoadDllsFromSystemOnly(const TkDllSearchCalls& calls) {
+  TkLimitDllSearch(calls);
   for (const wchar_t* name : loadedByNameLater) LoadFromSystemFolder(name);
 }

@@ -6,7 +6,7 @@
 #include "toolkit/toolkit.h"
 
 void TkSetUp() {
-  TkLoadDllsFromSystemOnly();
+  TkLoadDllsFromSystemOnly(TkKernelDllSearchCalls());
   INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
   TkInitCommonControlsEx(&controls);
 }

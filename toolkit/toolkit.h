@@ -32,14 +32,22 @@ int TkScaled(int length);
 // TkLoadDllsFromSystemOnly first, then common controls (progress bar), tables.
 void TkSetUp();
 void TkShutDown();  // closes windows and their gadgets, frees images, closes thread handles
-// DLLs loaded by name from now on (by the program or by Windows' own DLLs) come from the system
-// folder only. Before any window exists; TkSetUp does it.
-void TkLoadDllsFromSystemOnly();
-// Its search limit alone, through the calls given (null where the system lacks one):
-// SetDefaultDllDirectories, and SetDllDirectoryW where that is missing or refuses.
+// The calls that limit the DLL search: SetDefaultDllDirectories, and SetDllDirectoryW where that
+// is missing or refuses; null where the system lacks one.
 typedef BOOL(WINAPI* TkSetDefaultDllDirectoriesCall)(DWORD);
 typedef BOOL(WINAPI* TkSetDllDirectoryCall)(LPCWSTR);
-void TkLimitDllSearch(TkSetDefaultDllDirectoriesCall, TkSetDllDirectoryCall);
+struct TkDllSearchCalls {
+  TkSetDefaultDllDirectoriesCall setDefaultDirectories;
+  TkSetDllDirectoryCall setDirectory;
+};
+// kernel32's own, as this system has them.
+TkDllSearchCalls TkKernelDllSearchCalls();
+// DLLs loaded by name from now on (by the program or by Windows' own DLLs) come from the system
+// folder only, the search limited through `calls`. Before any window exists; TkSetUp does it
+// with kernel32's own calls.
+void TkLoadDllsFromSystemOnly(const TkDllSearchCalls& calls);
+// Its search limit alone.
+void TkLimitDllSearch(const TkDllSearchCalls& calls);
 
 // Files ----------------------------------------------------------------------------------------
 // Relative names ("Tool.exe", "Pictures\\Logo.png") are resolved against the folder that holds

@@ -18,7 +18,7 @@ namespace {
 const DWORD timeoutMs = 15000;
 const wchar_t* const plantedNames[] = {L"msimg32.dll", L"uxtheme.dll", L"dwmapi.dll"};
 const wchar_t* const programNames[] = {L"Ordalix.exe", L"OrdalixTest.exe", helperFileWide,
-                                       L"loads_by_name.exe"};
+                                       L"loads_by_name.exe", L"dll_limit_child.exe"};
 
 // HKCU\Software\Wine\AppDefaults\<program>\DllOverrides: the planted names native first, for
 // the programs of these tests only; taken out again when the test ends.
@@ -77,6 +77,41 @@ TEST(PlantedDlls, ArePreferredWhereNothingLimitsTheSearch) {
     EXPECT_EQ(WaitForExit(control, timeoutMs), 0u) << std::string(name, name + wcslen(name));
     EXPECT_TRUE(WasLoaded(folder, name))
         << "no trace of " << std::string(name, name + wcslen(name));
+  }
+}
+
+// Where SetDefaultDllDirectories is missing (Windows 7 without KB2533623), the program's folder
+// stays first in the search for a DLL named without a folder. The program's preload
+// (TkLoadDllsFromSystemOnly, run by tests/win/dll_limit_child.cpp with that call missing) takes
+// these DLLs from the system folder first, so that a later load by name finds them loaded. The
+// search limit alone is the control: it lets each planted DLL in.
+TEST(PlantedDlls, StayOutOfThePreloadWhereTheSearchLimitIsMissing) {
+  PreferPlanted prefer;
+  std::wstring folder = EmptyFolder(L"dll_preload");
+  Plant(folder);
+  if (HasFatalFailure()) return;
+  std::wstring exe = folder + L"\\dll_limit_child.exe";
+  ASSERT_TRUE(CopyFileW(BuildTreePath(ORDALIX_DLL_LIMIT_CHILD).c_str(), exe.c_str(), FALSE));
+  const struct {
+    const wchar_t* how;
+    bool plantedLoaded;
+  } cases[] = {{L"missing", true}, {L"preload-missing", false}};
+  for (const auto& c : cases) {
+    for (const wchar_t* name : plantedNames) {
+      std::string which = Narrow(std::wstring(c.how) + L" " + name);
+      SCOPED_TRACE(which);
+      DeleteFileW((folder + L"\\" + name + L".loaded").c_str());
+      AppProcess child = StartCommandLine(exe, L"\"" + exe + L"\" " + c.how + L" " + name);
+      ASSERT_TRUE(child);
+      // Loaded (0), with the empty DLL directory set on the way (2).
+      EXPECT_EQ(WaitForExit(child, timeoutMs), 2u);
+      if (c.plantedLoaded)
+        EXPECT_TRUE(WasLoaded(folder, name)) << "the control: no trace of the planted DLL";
+      else
+        EXPECT_FALSE(WasLoaded(folder, name))
+            << "the preload let the planted DLL beside the program in where "
+               "SetDefaultDllDirectories is missing: it must load it from the system folder";
+    }
   }
 }
 

@@ -164,7 +164,8 @@ std::string ReadVariable(const char* name) {
 TEST(TestEnvironment, EachVariableItsMember) {
   variables = {{testTotalPhysVariable, "1073741824"},   {testAvailPhysVariable, "1,2"},
                {testReportVariable, "Z:\\tmp\\report"}, {testStartMsVariable, "200"},
-               {testMonitorDpiVariable, "144"},         {testWorkAreaVariable, "0,40,1920,1040"}};
+               {testMonitorDpiVariable, "144"},         {testWorkAreaVariable, "0,40,1920,1040"},
+               {testHelperHolderVariable, "4294967295"}};
   TestEnvironment environment = ParseTestEnvironment(ReadVariable);
   EXPECT_EQ(environment.totalPhys, 1073741824u);
   EXPECT_EQ(environment.availPhys, (std::vector<uint64_t>{1, 2}));
@@ -174,12 +175,11 @@ TEST(TestEnvironment, EachVariableItsMember) {
   ASSERT_TRUE(environment.workArea);
   EXPECT_EQ(environment.workArea->top, 40);
   EXPECT_EQ(environment.workArea->height, 1040);
+  EXPECT_EQ(environment.helperHolder, 4294967295u);
 
-  variables = {{testTotalPhysVariable, "1GB"},
-               {testAvailPhysVariable, "1,,2"},
-               {testStartMsVariable, "200ms"},
-               {testMonitorDpiVariable, "-144"},
-               {testWorkAreaVariable, "1920x1040"}};
+  variables = {{testTotalPhysVariable, "1GB"},      {testAvailPhysVariable, "1,,2"},
+               {testStartMsVariable, "200ms"},      {testMonitorDpiVariable, "-144"},
+               {testWorkAreaVariable, "1920x1040"}, {testHelperHolderVariable, "4294967296"}};
   environment = ParseTestEnvironment(ReadVariable);
   EXPECT_FALSE(environment.totalPhys);
   EXPECT_TRUE(environment.availPhys.empty());
@@ -187,10 +187,12 @@ TEST(TestEnvironment, EachVariableItsMember) {
   EXPECT_FALSE(environment.startDelayMs);
   EXPECT_FALSE(environment.monitorDpi);
   EXPECT_FALSE(environment.workArea);
+  EXPECT_FALSE(environment.helperHolder);
 
   // The names keep the prefix that the driver holds back from its own environment.
-  for (const char* name : {testTotalPhysVariable, testAvailPhysVariable, testReportVariable,
-                           testStartMsVariable, testMonitorDpiVariable, testWorkAreaVariable})
+  for (const char* name :
+       {testTotalPhysVariable, testAvailPhysVariable, testReportVariable, testStartMsVariable,
+        testMonitorDpiVariable, testWorkAreaVariable, testHelperHolderVariable})
     EXPECT_EQ(std::string(name).rfind(testVariablePrefix, 0), 0u) << name;
 }
 

@@ -5,6 +5,8 @@
 //   program    as the program does it (TkLoadDllsFromSystemOnly)
 //   missing    as on a Windows without SetDefaultDllDirectories
 //   refused    as where SetDefaultDllDirectories is there but fails
+//   preload-missing  the program's own preload (TkLoadDllsFromSystemOnly), but as on a
+//              Windows without SetDefaultDllDirectories
 #include <windows.h>
 
 #include <string>
@@ -40,12 +42,15 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   NextWord(line);  // the program
   std::wstring howWord = NextWord(line), name = NextWord(line);
   const wchar_t* how = howWord.c_str();
+  const TkDllSearchCalls missing = {nullptr, WatchedSetDllDirectory};
   if (lstrcmpW(how, L"program") == 0) {
-    TkLoadDllsFromSystemOnly();
+    TkLoadDllsFromSystemOnly(TkKernelDllSearchCalls());
   } else if (lstrcmpW(how, L"missing") == 0) {
-    TkLimitDllSearch(nullptr, WatchedSetDllDirectory);
+    TkLimitDllSearch(missing);
   } else if (lstrcmpW(how, L"refused") == 0) {
-    TkLimitDllSearch(RefusingSetDefaultDllDirectories, WatchedSetDllDirectory);
+    TkLimitDllSearch({RefusingSetDefaultDllDirectories, WatchedSetDllDirectory});
+  } else if (lstrcmpW(how, L"preload-missing") == 0) {
+    TkLoadDllsFromSystemOnly(missing);
   } else if (lstrcmpW(how, L"none") != 0) {
     return 2;
   }

@@ -4,7 +4,7 @@
 # file of the Debian package that installed it, or the LICENSE of the libpng source we built.
 # Each distinct text goes in once, headed by the packages and files it covers. A part whose
 # notice cannot be found stops the build, so that a library added later cannot slip in without.
-# UTF-8 with a byte-order mark and CRLF line ends, so that every Notepad shows it as it is.
+# UTF-8 with a byte-order mark and CRLF line ends (windows-text.sh).
 # make-notices.sh OUTPUT BUILD_DIR PNG_LIBRARY LIBPNG_SOURCE_DIR MAP...
 set -euo pipefail
 out=$1 build=$2 pngLibrary=$(readlink -m "$3") pngSource=$4
@@ -48,7 +48,6 @@ done
 words() { tr ' ' '\n' | sed '/^$/d' | LC_ALL=C sort -u | paste -sd' ' | sed 's/ /, /g'; }
 rule=$(printf '=%.0s' $(seq 1 78))
 {
-  printf '\xEF\xBB\xBF'
   echo "Ordalix: Hinweise zu den Bibliotheken in Ordalix.exe und Vesk.exe"
   echo
   echo "Ordalix.exe und Vesk.exe enthalten Teile der folgenden Bibliotheken, fest eingebunden."
@@ -65,5 +64,4 @@ rule=$(printf '=%.0s' $(seq 1 78))
     echo
     cat "${textOf[$key]}"
   done
-} | sed 's/\r$//; s/$/\r/' >"$out.tmp"
-mv "$out.tmp" "$out"
+} | "$here/windows-text.sh" "$out"

@@ -2,7 +2,8 @@
 #   cmake -DZIP=<zip> -DTOP=<folder name in the zip> -DEPOCH=<seconds> -DWORK=<scratch folder>
 #         -DFILES="<name in the folder>=<source path>;..." -DZIP_PROGRAM=<Info-ZIP zip> -P ...
 # The entries go in in the order given, each with the time EPOCH and the same permissions, with
-# no directory entries and no extra fields (zip -X -D).
+# no directory entries and no extra fields (zip -X -D). SHA256SUMS beside the zip names its
+# SHA-256 as sha256sum -c reads it.
 # Tried: cmake -E tar --format=zip --mtime: libarchive also writes each file's inode change time
 # and the builder's user and group ids, which no option turns off, so two builds differed.
 set(root ${WORK}/root)
@@ -34,4 +35,6 @@ if(failed)
 endif()
 file(SHA256 ${ZIP} sha)
 get_filename_component(zipName ${ZIP} NAME)
+get_filename_component(zipDir ${ZIP} DIRECTORY)
+file(WRITE ${zipDir}/SHA256SUMS "${sha}  ${zipName}\n")
 message("${zipName} SHA-256 ${sha}")

@@ -1,12 +1,14 @@
 """A PE file's headers, sections and resources, read straight from its bytes as Windows' loader
 reads them, for the package checks (check-headers.py, check-manifest.py)."""
 import collections
+import hashlib
 import struct
 
 IMAGE_FILE_RELOCS_STRIPPED = 0x0001
 IMAGE_SCN_MEM_EXECUTE = 0x20000000
 IMAGE_SCN_MEM_WRITE = 0x80000000
 DIRECTORY_RESOURCE = 2
+DIRECTORY_SECURITY = 4
 DIRECTORY_BASERELOC = 5
 
 
@@ -43,9 +45,11 @@ class PeImage:
         (self.os_major, self.os_minor, _, _, self.subsystem_major, self.subsystem_minor) = \
             struct.unpack_from("<6H", data, optional + 40)
         self.version_offset = optional + 40
+        self.checksum_offset = optional + 64
         self.subsystem, self.dll_characteristics = struct.unpack_from("<HH", data, optional + 68)
         self.dll_characteristics_offset = optional + 70
         directories = optional + (96 if self.magic == 0x10B else 112)
+        self.security_directory_offset = directories + 8 * DIRECTORY_SECURITY
         count = struct.unpack_from("<I", data, directories - 4)[0]
         self.directories = [struct.unpack_from("<II", data, directories + 8 * i)
                             for i in range(min(count, 16))]
@@ -55,6 +59,14 @@ class PeImage:
 
     def directory(self, index):
         return self.directories[index] if index < len(self.directories) else (0, 0)
+
+    def authenticode_digest(self):
+        """The SHA-256 that an Authenticode signature signs: the file without its checksum, its
+        certificate table's directory entry and the table itself (which signing appends)."""
+        data, checksum, entry = self.data, self.checksum_offset, self.security_directory_offset
+        table = self.directory(DIRECTORY_SECURITY)[0] or len(data)
+        return hashlib.sha256(data[:checksum] + data[checksum + 4:entry] +
+                              data[entry + 8:table]).hexdigest().upper()
 
     def offset(self, rva):
         for section in self.sections:

@@ -82,6 +82,10 @@ def problems(path, link_map):
         image.subsystem_minor, relocations)
     if link_map:
         calls = stack_guard_calls(lines, link_map)
+        with open(link_map, errors="replace") as f:
+            if "libssp.a(ssp.o)" in f.read():
+                yield ("libssp's guard set-up is linked, which loads the CryptoAPI at start-up, "
+                       "instead of toolkit/stack_guard.cpp")
         if not calls:
             yield "no stack protection: %s" % (
                 "the link took no stack guard in" if calls is None else "no code checks the guard")

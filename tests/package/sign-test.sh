@@ -14,6 +14,14 @@ fail=0
 programs=(Ordalix.exe Vesk.exe)
 before=$(cd "$build" && sha256sum Ordalix/*.exe Ordalix-*-win32.zip SHA256SUMS)
 
+# Without a certificate, or with an argument it does not know, it refuses with its usage.
+for args in "--build $build" "--pkcs12"  "--pkcs12 x.p12 --colour red"; do
+  # shellcheck disable=SC2086
+  if out=$("$source/scripts/sign" $args 2>&1) || ! grep -q 'usage: scripts/sign --pkcs12' <<<"$out"; then
+    echo "scripts/sign $args does not refuse with its usage: $out"; fail=1
+  fi
+done
+
 openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Ordalix test signing" \
   -addext extendedKeyUsage=codeSigning -keyout "$work/key.pem" -out "$work/cert.pem" 2>/dev/null
 echo "for this test only" >"$work/password"

@@ -5,7 +5,7 @@
 # Each distinct text goes in once, headed by the packages and files it covers and the programs
 # that hold those files. A part whose notice cannot be found stops the build, so that a library
 # added later cannot slip in without.
-# UTF-8 with a byte-order mark and CRLF line ends, so that every Notepad shows it as it is.
+# UTF-8 with a byte-order mark and CRLF line ends (windows-text.sh).
 # make-notices.sh OUTPUT BUILD_DIR PNG_LIBRARY LIBPNG_SOURCE_DIR MAP...
 set -euo pipefail
 out=$1 build=$2 pngLibrary=$(readlink -m "$3") pngSource=$4
@@ -77,7 +77,6 @@ holders() {
 }
 rule=$(printf '=%.0s' $(seq 1 78))
 {
-  printf '\xEF\xBB\xBF'
   echo "Ordalix: Hinweise zu den Bibliotheken in Ordalix.exe und Vesk.exe"
   echo
   echo "Die Programme enthalten Teile der folgenden Bibliotheken, fest eingebunden; welches"
@@ -96,5 +95,4 @@ rule=$(printf '=%.0s' $(seq 1 78))
     echo
     cat "${textOf[$key]}"
   done
-} | sed 's/\r$//; s/$/\r/' >"$out.tmp"
-mv "$out.tmp" "$out"
+} | "$here/windows-text.sh" "$out"

@@ -1,10 +1,14 @@
 # Makes the zip of the program folder, the same bytes from the same commit:
-#   cmake -DZIP=<zip> -DTOP=<folder name in the zip> -DEPOCH=<seconds> -DWORK=<scratch folder>
-#         -DFILES="<name in the folder>=<source path>;..." -DZIP_PROGRAM=<Info-ZIP zip> -P ...
-# The entries go in in the order given, each with the time EPOCH and the same permissions, with
-# no directory entries and no extra fields (zip -X -D).
+#   cmake -DCONTENTS=<zip-contents.cmake of the build> -DZIP=<zip> -DWORK=<scratch folder>
+#         [-DREPLACE="<name in the folder>=<path>;..."] -P make-zip.cmake
+# CONTENTS sets TOP (the folder name in the zip), EPOCH (seconds), ZIP_PROGRAM (Info-ZIP zip)
+# and FILES ("<name in the folder>=<source path>;..."); REPLACE takes some entries from
+# elsewhere (scripts/sign: the signed programs). The entries go in in the order of FILES, each
+# with the time EPOCH and the same permissions, with no directory entries and no extra fields
+# (zip -X -D). SHA256SUMS beside the zip names its SHA-256 as sha256sum -c reads it.
 # Tried: cmake -E tar --format=zip --mtime: libarchive also writes each file's inode change time
 # and the builder's user and group ids, which no option turns off, so two builds differed.
+include(${CONTENTS})
 set(root ${WORK}/root)
 file(REMOVE_RECURSE ${root})
 set(entries)
@@ -13,6 +17,13 @@ foreach(pair ${FILES})
   string(SUBSTRING "${pair}" 0 ${at} name)
   math(EXPR after "${at} + 1")
   string(SUBSTRING "${pair}" ${after} -1 source)
+  string(LENGTH "${name}=" length)
+  foreach(other ${REPLACE})
+    string(SUBSTRING "${other}" 0 ${length} prefix)
+    if(prefix STREQUAL "${name}=")
+      string(SUBSTRING "${other}" ${length} -1 source)
+    endif()
+  endforeach()
   get_filename_component(dir ${root}/${TOP}/${name} DIRECTORY)
   file(MAKE_DIRECTORY ${dir})
   file(COPY_FILE ${source} ${root}/${TOP}/${name})
@@ -34,4 +45,6 @@ if(failed)
 endif()
 file(SHA256 ${ZIP} sha)
 get_filename_component(zipName ${ZIP} NAME)
+get_filename_component(zipDir ${ZIP} DIRECTORY)
+file(WRITE ${zipDir}/SHA256SUMS "${sha}  ${zipName}\n")
 message("${zipName} SHA-256 ${sha}")

@@ -32,11 +32,16 @@ const char confirmationText[] =
     "nnen.\r"
     "Soll der Vorgang jetzt gestartet werden?";
 
+// The contact line, with its line end, is what the packager gives the build (ORDALIX_CONTACT,
+// cmake/contact-line.cmake); none by default, so that no address is shown that reaches nobody.
+#ifndef ORDALIX_CONTACT_LINE
+#define ORDALIX_CONTACT_LINE ""
+#endif
+
 const char productInfoCaption[] = "Informationen";
 const char productInfoBlock[] =
     "\r\xA9"
-    " 2026 Ordalix-Team. Alle Rechte vorbehalten.\r"
-    "Kontakt: Ordalix-Team, support@ordalix.example\r"
+    " 2026 Ordalix-Team. Alle Rechte vorbehalten.\r" ORDALIX_CONTACT_LINE
     "\r"
     "Bilddekodierung mit libpng und zlib.";
 

@@ -2,9 +2,13 @@
 """Reads the application manifest out of each program's resources, as Windows does, and checks
 that it is well-formed and holds each element that the programs' contract with Windows needs.
 check-manifest.py PROGRAM..."""
+import os
 import struct
 import sys
 import xml.etree.ElementTree as ET
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import pe_image  # noqa: E402
 
 RT_MANIFEST = 24
 NS = {
@@ -22,47 +26,9 @@ SUPPORTED_OS = {
 }
 
 
-def manifests(data):
+def manifests(path):
     """The RT_MANIFEST resources of a PE file, as bytes, by resource id."""
-    pe = struct.unpack_from("<I", data, 0x3C)[0]
-    if data[pe:pe + 4] != b"PE\0\0":
-        raise ValueError("not a PE file")
-    sections, optional_size = struct.unpack_from("<H12xH", data, pe + 6)
-    optional = pe + 24
-    magic = struct.unpack_from("<H", data, optional)[0]
-    directories = optional + (96 if magic == 0x10B else 112)
-    resource_rva = struct.unpack_from("<I", data, directories + 2 * 8)[0]
-    if not resource_rva:
-        return {}
-    table = []
-    for i in range(sections):
-        _, size, rva, raw_size, raw = struct.unpack_from(
-            "<8sIIII", data, optional + optional_size + 40 * i)
-        table.append((rva, max(size, raw_size), raw))
-
-    def offset(rva):
-        for start, size, raw in table:
-            if start <= rva < start + size:
-                return raw + rva - start
-        raise ValueError("RVA %#x is in no section" % rva)
-
-    base = offset(resource_rva)
-
-    def entries(directory):
-        named, ids = struct.unpack_from("<HH", data, base + directory + 12)
-        for i in range(named + ids):
-            name, target = struct.unpack_from("<II", data, base + directory + 16 + 8 * i)
-            yield name, target
-
-    found = {}
-    for kind, types in entries(0):
-        if kind != RT_MANIFEST or not types & 0x80000000:
-            continue
-        for ident, languages in entries(types & 0x7FFFFFFF):
-            for _, leaf in entries(languages & 0x7FFFFFFF):
-                rva, size = struct.unpack_from("<II", data, base + leaf)
-                found[ident] = data[offset(rva):offset(rva) + size]
-    return found
+    return {r.name: r.data for r in pe_image.read(path).resources() if r.kind == RT_MANIFEST}
 
 
 def problems(manifest):
@@ -103,7 +69,7 @@ def main():
     for program in sys.argv[1:]:
         name = program.rsplit("/", 1)[-1]
         try:
-            found = manifests(open(program, "rb").read())
+            found = manifests(program)
         except (OSError, ValueError, struct.error) as error:
             print("%s: resources unreadable: %s" % (name, error))
             failed = True

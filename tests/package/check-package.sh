@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Checks the deliverables as a user gets them: PE32 GUI programs for i386 that import only system
-# DLLs, each with a manifest that holds its whole contract with Windows (check-manifest.py), and
-# a zip of the program folder holding Ordalix.exe, Vesk.exe, the four banners and the notices of
-# every library that the link took in.
+# DLLs, with the header flags of a Windows 7 program and Ordalix.exe's stack protection
+# (check-headers.py), German resources (check-resource-languages.py), each with a manifest that
+# holds its whole contract with Windows (check-manifest.py), and a zip of the program folder
+# holding Ordalix.exe, Vesk.exe, the four banners, LiesMich.txt and the notices of every library
+# that the link took in, with SHA256SUMS beside it.
 # check-package.sh BUILD_DIR
 set -euo pipefail
 build=$1
+here=$(dirname "$0")
 objdump=i686-w64-mingw32-objdump
 allowed='^(KERNEL32|USER32|GDI32|COMCTL32|msvcrt|ADVAPI32|SHELL32|ole32)\.dll$'
 fail=0
@@ -21,14 +24,17 @@ for exe in "$build/Ordalix/Ordalix.exe" "$build/Ordalix/Vesk.exe"; do
   if grep -q 'ORDALIX_TEST_' "$exe"; then echo "$name holds the test build's parts"; fail=1; fi
   echo "$name: $(stat -c %s "$exe") bytes, imports $(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | sort -u | tr '\n' ' ')"
 done
-python3 "$(dirname "$0")/check-manifest.py" "$build/Ordalix/Ordalix.exe" "$build/Ordalix/Vesk.exe" ||
-  fail=1
+programs=("$build/Ordalix/Ordalix.exe" "$build/Ordalix/Vesk.exe")
+python3 "$here/check-headers.py" --stack-guard Ordalix.exe="$build/link-maps/Ordalix.map" \
+  "${programs[@]}" || fail=1
+python3 "$here/check-resource-languages.py" "${programs[@]}" || fail=1
+python3 "$here/check-manifest.py" "${programs[@]}" || fail=1
 
 cmake --build "$build" --target zip >/dev/null
 zip=$(ls "$build"/Ordalix-*-win32.zip | head -n 1)
 listing=$(cmake -E tar tf "$zip")
 top=$(basename "$zip" .zip)
-for f in Ordalix.exe Vesk.exe Grafiken/Banner1.png Grafiken/Banner2.png Grafiken/Banner3.png Grafiken/Banner4.png Lizenzen.txt; do
+for f in Ordalix.exe Vesk.exe Grafiken/Banner1.png Grafiken/Banner2.png Grafiken/Banner3.png Grafiken/Banner4.png Lizenzen.txt LiesMich.txt; do
   grep -qx "$top/$f" <<<"$listing" || { echo "zip lacks $top/$f"; fail=1; }
 done
 if grep -q 'OrdalixTest' <<<"$listing"; then echo "zip holds the test build"; fail=1; fi
@@ -36,8 +42,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 zipPath=$(readlink -f "$zip")
 (cd "$work" && cmake -E tar xf "$zipPath") || true
-"$(dirname "$0")/check-notices.sh" "$work/$top/Lizenzen.txt" "$build" "$build"/link-maps/Ordalix.map \
+"$here/check-notices.sh" "$work/$top/Lizenzen.txt" "$build" "$build"/link-maps/Ordalix.map \
   "$build"/link-maps/Vesk.map || fail=1
+python3 "$here/check-windows-text.py" "$work/$top/LiesMich.txt" Lizenzen.txt Ordalix.exe || fail=1
+(cd "$(dirname "$zip")" && grep -qx "[0-9a-f]\{64\}  $(basename "$zip")" SHA256SUMS &&
+  sha256sum --quiet -c SHA256SUMS) || { echo "SHA256SUMS does not hold the zip's SHA-256"; fail=1; }
 echo "Lizenzen.txt: $(stat -c %s "$work/$top/Lizenzen.txt") bytes, notices of $(tr -d '\r' <"$work/$top/Lizenzen.txt" | sed -n 's/^Dateien: //p' | paste -sd' ')"
 echo "$(basename "$zip"): $(stat -c %s "$zip") bytes"
 exit $fail

@@ -26,7 +26,7 @@ wait $first || { echo "first build failed:"; tail -20 "$work/a/log"; status=1; }
 wait $second || { echo "second build failed:"; tail -20 "$work/b/log"; status=1; }
 [ $status = 0 ] || exit 1
 zip=Ordalix-$(sed -n 's/^project(Ordalix VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")-win32.zip
-for f in Ordalix/Ordalix.exe Ordalix/Vesk.exe Ordalix/Lizenzen.txt "$zip"; do
+for f in Ordalix/Ordalix.exe Ordalix/Vesk.exe Ordalix/Lizenzen.txt Ordalix/LiesMich.txt "$zip" SHA256SUMS; do
   if cmp -s "$work/a/build/$f" "$work/b/build/$f"; then
     echo "$f: identical, SHA-256 $(sha256sum <"$work/a/build/$f" | cut -d' ' -f1)"
   else

@@ -70,7 +70,7 @@ bool ParseTestProcessId(const char* text, uint32_t* id) {
 bool ParseTestWorkArea(const char* text, TestWorkArea* area) {
   std::vector<uint64_t> v;
   if (!ParseDecimalList(text, &v) || (v.size() != 2 && v.size() != 4)) return false;
-  if (v.size() == 2) v.insert(v.begin(), {0, 0});
+  if (v.size() == 2) v = {0, 0, v[0], v[1]};  // at the screen's corner
   if (!InRange(v[0], 0) || !InRange(v[1], 0) || !InRange(v[2], 1) || !InRange(v[3], 1))
     return false;
   *area = {static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),

@@ -55,6 +55,19 @@ void Plant(const std::wstring& folder) {
                           (folder + L"\\" + name).c_str(), FALSE));
 }
 
+// A fresh folder `folderName` with the planted DLLs and a copy of the build tree's `program` named
+// exeName, whose path *exe gets.
+void PlantBesideProgram(const wchar_t* folderName, const char* program, const wchar_t* exeName,
+                        std::wstring* exe) {
+  std::wstring folder = EmptyFolder(folderName);
+  Plant(folder);
+  if (testing::Test::HasFatalFailure()) return;
+  *exe = folder + L"\\" + exeName;
+  ASSERT_TRUE(CopyFileW(BuildTreePath(program).c_str(), exe->c_str(), FALSE));
+}
+
+std::wstring FolderOf(const std::wstring& exe) { return exe.substr(0, exe.rfind(L'\\')); }
+
 bool WasLoaded(const std::wstring& folder, const wchar_t* name) {
   return GetFileAttributesW((folder + L"\\" + name + L".loaded").c_str()) !=
          INVALID_FILE_ATTRIBUTES;
@@ -66,11 +79,10 @@ bool WasLoaded(const std::wstring& folder, const wchar_t* name) {
 // and leaves its trace. Without it the test below could pass with the plants simply ignored.
 TEST(PlantedDlls, ArePreferredWhereNothingLimitsTheSearch) {
   PreferPlanted prefer;
-  std::wstring folder = EmptyFolder(L"dll_control");
-  Plant(folder);
+  std::wstring exe;
+  PlantBesideProgram(L"dll_control", ORDALIX_LOADS_BY_NAME, L"loads_by_name.exe", &exe);
   if (HasFatalFailure()) return;
-  std::wstring exe = folder + L"\\loads_by_name.exe";
-  ASSERT_TRUE(CopyFileW(BuildTreePath(ORDALIX_LOADS_BY_NAME).c_str(), exe.c_str(), FALSE));
+  std::wstring folder = FolderOf(exe);
   for (const wchar_t* name : plantedNames) {
     AppProcess control = StartCommandLine(exe, L"\"" + exe + L"\" " + name);
     ASSERT_TRUE(control);
@@ -87,11 +99,10 @@ TEST(PlantedDlls, ArePreferredWhereNothingLimitsTheSearch) {
 // search limit alone is the control: it lets each planted DLL in.
 TEST(PlantedDlls, StayOutOfThePreloadWhereTheSearchLimitIsMissing) {
   PreferPlanted prefer;
-  std::wstring folder = EmptyFolder(L"dll_preload");
-  Plant(folder);
+  std::wstring exe;
+  PlantBesideProgram(L"dll_preload", ORDALIX_DLL_LIMIT_CHILD, L"dll_limit_child.exe", &exe);
   if (HasFatalFailure()) return;
-  std::wstring exe = folder + L"\\dll_limit_child.exe";
-  ASSERT_TRUE(CopyFileW(BuildTreePath(ORDALIX_DLL_LIMIT_CHILD).c_str(), exe.c_str(), FALSE));
+  std::wstring folder = FolderOf(exe);
   const struct {
     const wchar_t* how;
     bool plantedLoaded;

@@ -16,8 +16,10 @@ fail=0
 programs=(Ordalix.exe Vesk.exe)
 before=$(cd "$build" && sha256sum Ordalix/*.exe Ordalix-*-win32.zip SHA256SUMS)
 
-# Without a certificate, or with an argument it does not know, it refuses with its usage.
-for args in "--build $build" "--pkcs12"  "--pkcs12 x.p12 --colour red"; do
+# Without a certificate, with an argument it does not know, with a certificate given twice or a
+# file and a token at once, it refuses with its usage.
+for args in "--build $build" "--pkcs12" "--pkcs12 x.p12 --colour red" "--pkcs12 x.p12 --pkcs12 y.p12" \
+    "--pkcs12 x.p12 --pkcs11-module m.so --key k --certs c.pem"; do
   # shellcheck disable=SC2086
   if out=$("$source/scripts/sign" $args 2>&1) || ! grep -q 'usage: scripts/sign --pkcs12' <<<"$out"; then
     echo "scripts/sign $args does not refuse with its usage: $out"; fail=1
@@ -63,18 +65,19 @@ s = socket.socket(); s.bind(("127.0.0.1", 0)); s.listen(); print(s.getsockname()
 held = [s.accept() for _ in range(4)]; time.sleep(600)' >"$work/port" &
 silent_server=$!
 for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.1; done
-for refusal in "--out $build|would overwrite the build" "--out $build/Ordalix|would overwrite the build" \
-    "--pkcs12 $ca/expired.p12|is not valid now" \
-    "--timestamp http://127.0.0.1:$(cat "$work/port")/ --wait 2|longer than 2 s"; do
+good="--pkcs12 $work/cert.p12 --password-file $work/password" earlier="--out $work/earlier"
+for refusal in "$good --out $build|would overwrite the build" \
+    "$good --out $build/Ordalix|would overwrite the build" \
+    "--pkcs12 $ca/expired.p12 --password-file $work/password $earlier|is not valid now" \
+    "$good --timestamp http://127.0.0.1:$(cat "$work/port")/ --wait 2 $earlier|longer than 2 s"; do
   args=${refusal%|*} expected=${refusal#*|}
   rm -rf "$work/earlier" && cp -r "$signed" "$work/earlier"
   # shellcheck disable=SC2086
-  if out=$(timeout 60 "$source/scripts/sign" --pkcs12 "$work/cert.p12" \
-           --password-file "$work/password" --build "$build" --out "$work/earlier" $args 2>&1) ||
+  if out=$(timeout 60 "$source/scripts/sign" --build "$build" $args 2>&1) ||
      ! grep -q "$expected" <<<"$out"; then
     echo "scripts/sign $args does not refuse with '$expected': $out"; fail=1
   fi
-  if [[ $args != *--out* ]] && [ -n "$(ls "$work/earlier")" ]; then
+  if [[ $args == *$earlier* ]] && [ -n "$(ls "$work/earlier")" ]; then
     echo "scripts/sign $args left the signed files of an earlier signing: $(ls "$work/earlier")"
     fail=1
   fi

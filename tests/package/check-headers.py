@@ -25,6 +25,8 @@ FLAGS = {
 WINDOWS_7 = (6, 1)
 # Instructions whose first operand (Intel syntax) is read, not written.
 READS_FIRST_OPERAND = {"push", "cmp", "test", "bt"}
+CHAIN_HEAD = ("0x0", "0x1", "0x2", "0x3")
+REGISTERS = {"eax", "ebx", "ecx", "edx", "esi", "edi", "ebp", "esp"}
 INSTRUCTION = re.compile(r"^\s*[0-9a-f]+:\t(?:[0-9a-f]{2} )+\s*\t(\S+)\s*(.*)$")
 
 
@@ -34,15 +36,31 @@ def disassembly(path):
 
 
 def writes_to_seh_chain(lines):
-    """Instructions that write through fs: at offset 0, or at an offset not known until run time."""
+    """Instructions that write the head of the SEH chain: through fs: at offsets 0 to 3 or at an
+    offset not known until run time, or through the thread block's own address (fs:0x18, as
+    NtCurrentTeb() reads it) at offsets 0 to 3 while a register still holds it."""
+    holding_tib = set()  # registers that hold the thread block's address
     for line in lines:
         match = INSTRUCTION.match(line)
-        if not match or match.group(1) in READS_FIRST_OPERAND:
+        if not match:
             continue
-        target = match.group(2).split(",", 1)[0]
+        mnemonic, operands = match.group(1), match.group(2)
+        target, _, source = operands.partition(",")
+        written = mnemonic not in READS_FIRST_OPERAND
         at = re.search(r"\bfs:(\S+)", target)
-        if at and (at.group(1) in ("0x0", "0") or at.group(1).startswith("[")):
+        if written and at and (at.group(1) in CHAIN_HEAD or at.group(1).startswith("[")):
             yield line.strip()
+        through = re.search(r"\[(\w+)(?:\+(0x[0-3]))?\]", target)
+        if written and through and through.group(1) in holding_tib:
+            yield line.strip()
+        if mnemonic == "mov" and target in REGISTERS:
+            holding_tib.discard(target)
+            if re.fullmatch(r"(?:DWORD PTR )?fs:0x18", source) or source in holding_tib:
+                holding_tib.add(target)
+        elif written and target in REGISTERS:
+            holding_tib.discard(target)
+        elif mnemonic in ("call", "ret", "jmp"):
+            holding_tib -= {"eax", "ecx", "edx"} if mnemonic == "call" else holding_tib
 
 
 def stack_guard_calls(lines, link_map):

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# What ORDALIX_CONTACT turns into (cmake/contact-line.cmake): characters that C, CMake or the
+# shell read as their own (quotes, backslash, percent, semicolon, #, $) and letters that UTF-8 and
+# Windows-1252 write differently come out as the line's 1252 bytes, each an escape; what the box
+# cannot show as one line of text stops the configuration, naming why.
+# contact-line-test.sh SOURCE_DIR
+set -uo pipefail
+source=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cat >"$work/definition.cmake" <<SCRIPT
+include($source/cmake/contact-line.cmake)
+file(READ \${VALUE_FILE} value)
+ordalix_contact_definition(definition "\${value}")
+message("\${definition}")
+SCRIPT
+fail=0
+expect() {
+  local value=$1 expected=$2 out
+  printf '%s' "$value" >"$work/value"
+  out=$(cd "$work" && cmake -DVALUE_FILE="$work/value" -P definition.cmake 2>&1)
+  if ! grep -qF -- "$expected" <<<"$out"; then
+    echo "ORDALIX_CONTACT=$(printf '%q' "$value"): not $expected, but: $out"
+    fail=1
+  fi
+}
+expect 'a;b' 'ORDALIX_CONTACT_LINE="\x61\x3b\x62\x0D"'
+expect '"\%#$' 'ORDALIX_CONTACT_LINE="\x22\x5c\x25\x23\x24\x0D"'
+expect '"); x(); //' 'ORDALIX_CONTACT_LINE="\x22\x29\x3b\x20\x78\x28\x29\x3b\x20\x2f\x2f\x0D"'
+expect ' ä € ' 'ORDALIX_CONTACT_LINE="\x20\xe4\x20\x80\x20\x0D"'
+expect "$(printf 'x%.0s' $(seq 200))" '\x78\x0D"'
+expect ' ' 'is only spaces'
+expect $'a\rb' 'is one line'
+expect $'a\nb' 'is one line'
+expect $'a\x01b' 'has a control character'
+expect $'a\x7fb' 'has a control character'
+expect "$(printf 'x%.0s' $(seq 201))" 'has 201 characters, more than the 200'
+expect '😀' 'a character that Windows-1252 lacks'
+expect '中文' 'a character that Windows-1252 lacks'
+[ $fail = 0 ] && echo "every contact line made into its escapes or refused"
+exit $fail

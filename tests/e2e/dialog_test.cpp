@@ -426,10 +426,13 @@ TEST(DisplayScaling, DialogIsLaidOutForTheMonitorsDpiWhereItDiffersFromTheSystem
 // is laid out small enough that it lies inside the work area. The test build pretends a work
 // area with a taskbar of 100 pixels, and a monitor DPI at which the dialog would be just as high
 // as that work area, so that centred on the screen it would reach 50 pixels under the taskbar.
+// With a bar of 50 pixels at the bottom as well, the dialog is fitted to the band between the two
+// and none of its edges is where the band's edges would be without its origin.
 TEST(DisplayScaling, TheCentredDialogStaysClearOfTheTaskbar) {
   const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
   const int monitorDpi = (height - 100) * 96 / 400;
-  for (RECT work : {RECT{0, 0, width, height - 100}, RECT{0, 100, width, height}}) {
+  for (RECT work : {RECT{0, 0, width, height - 100}, RECT{0, 100, width, height},
+                    RECT{0, 100, width, height - 50}}) {
     SCOPED_TRACE("work area from " + std::to_string(work.top) + " to " +
                  std::to_string(work.bottom));
     const int layoutDpi = DialogDpi(monitorDpi, Screen(), AreaOf(work));

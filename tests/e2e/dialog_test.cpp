@@ -13,6 +13,7 @@
 #include "frontend/helper_file.h"
 #include "frontend/object_numbers.h"
 #include "frontend/texts.h"
+#include "testbuild/stand_ins/stand_in_variables.h"
 #include "testbuild/test_environment.h"
 #include "tests/support/cancel_flow.h"
 #include "tests/support/rect_text.h"
@@ -28,7 +29,7 @@ const std::string appTitle = std::string(productName) + " " + productVersion;
 bool StartStandInToQuestion(CleaningRun& run, const wchar_t* name, unsigned helperMs,
                             Env env = {}) {
   std::wstring folder = StageFolder(name, true);
-  env.push_back({"ORDALIX_CHILD_SLEEP_MS", std::to_string(helperMs)});
+  env.push_back({standInSleepMsVariable, std::to_string(helperMs)});
   return UseHelper(folder, ORDALIX_STAND_IN_HELPER) &&
          StartToQuestion(run, folder, env, stepTimeoutMs);
 }

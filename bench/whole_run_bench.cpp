@@ -25,6 +25,7 @@
 
 #include "bench/figures.h"
 #include "driver/driver.h"
+#include "testbuild/stand_ins/stand_in_variables.h"
 #include "testbuild/test_environment.h"
 #include "toolkit/handle.h"
 
@@ -168,7 +169,7 @@ RunTimes CompletionRun(const std::wstring& folder) {
   if (!StartRun(run, folder,
                 {{testTotalPhysVariable, "134217728"},
                  {testAvailPhysVariable, "67108864"},
-                 {"ORDALIX_CHILD_SLEEP_MS", std::to_string(standInSleepMs)}},
+                 {standInSleepMsVariable, std::to_string(standInSleepMs)}},
                 timeoutMs) ||
       !WaitForRunWindows(run, timeoutMs) || !WaitForHelpers(run, 1, timeoutMs))
     Fail("the run did not start");
@@ -200,7 +201,7 @@ double YesToDialogRun(const std::wstring& folder) {
   if (!StartToQuestion(run, folder,
                        {{testTotalPhysVariable, "134217728"},
                         {testAvailPhysVariable, "67108864"},
-                        {"ORDALIX_CHILD_SLEEP_MS", std::to_string(standInSleepMs)}},
+                        {standInSleepMsVariable, std::to_string(standInSleepMs)}},
                        timeoutMs))
     Fail("no question");
   double yes = NowMs();

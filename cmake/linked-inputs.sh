@@ -20,8 +20,9 @@ own() {
 }
 for map in "$@"; do
   [ -s "$map" ] || { echo "linked-inputs.sh: no link map $map" >&2; exit 1; }
-  # Members: "archive(member)" at the start of a line; objects: "LOAD object".
-  sed -n -e 's/^\([^ ()]*\.a\)(.*/\1/p' -e 's/^LOAD \([^ ]*\.o\(bj\)\{0,1\}\)$/\1/p' "$map"
+  # Members: "archive(member)" at the start of a line; objects: "LOAD object". A path may hold
+  # spaces (a clone's folder, a library's); the lines of the map's other parts are indented.
+  sed -n -e 's/^\([^ ()][^()]*\.a\)(.*/\1/p' -e 's/^LOAD \([^ ].*\.o\(bj\)\{0,1\}\)$/\1/p' "$map"
 done | LC_ALL=C sort -u | while read -r path; do
   case $path in
     /*)

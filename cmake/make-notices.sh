@@ -11,6 +11,8 @@ set -euo pipefail
 out=$1 build=$2 pngLibrary=$(readlink -m "$3") pngSource=$4
 shift 4
 here=$(dirname "$0")
+# The parts' paths go one a line and may hold spaces: lists of them are split at line ends only.
+IFS=$'\n'
 inputs=$("$here/linked-inputs.sh" "$build" "$@")
 [ -n "$inputs" ] || { echo "make-notices.sh: the link maps name no library" >&2; exit 1; }
 # Which program holds which part: a map is named after its program.
@@ -53,7 +55,7 @@ for path in $inputs; do
   textOf[$key]=$text
   names[$key]="${names[$key]:-} $name"
   files[$key]="${files[$key]:-} $(basename "$path")"
-  paths[$key]="${paths[$key]:-} $path"
+  paths[$key]="${paths[$key]:-}"$'\n'"$path"
 done
 [ $missing = 0 ] || exit 1
 

@@ -3,6 +3,7 @@
 
 #include "testbuild/test_environment.h"
 
+// A value longer than the buffer counts as unset (test_environment.h).
 static std::string EnvironmentText(const char* name) {
   char buffer[4096];
   DWORD length = GetEnvironmentVariableA(name, buffer, sizeof(buffer));

@@ -23,9 +23,10 @@
 // tests/unit/test_environment_test.cpp with its bad values), and use the member where the test
 // build needs it. The driver never passes a variable of this prefix on from its own environment.
 //
-// The environment is read once, at the first use. A variable that is unset, empty or malformed
-// (trailing text, a missing or extra comma, a sign, a figure out of range) is ignored as if it
-// were unset: the program's own figure stays.
+// The environment is read once, at the first use. A variable that is unset, empty, longer than
+// 4095 characters (read_test_environment.cpp) or malformed (trailing text, a missing or extra
+// comma, a sign, a figure out of range) is ignored as if it were unset: the program's own figure
+// stays.
 #pragma once
 #include <stdint.h>
 

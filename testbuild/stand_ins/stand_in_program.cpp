@@ -1,12 +1,12 @@
 // A stand-in child program for the Wine tests and the benches. `sleeper.exe 250` sleeps 250 ms;
 // `sleeper.exe window` shows a window in the foreground for up to 10 s; as `Vesk.exe /128` it
-// sleeps ORDALIX_CHILD_SLEEP_MS (default 0). With ORDALIX_CHILD_RECORD set, it first writes its
-// command line, a newline and its current directory into that file; with ORDALIX_CHILD_RECORD_WIDE
-// set, its command line as the system gave it, in UTF-16. Ends with exit code 0.
+// sleeps as its variable asks, and first records how it was started where its variables ask
+// (stand_in_variables.h). Ends with exit code 0.
 #include <windows.h>
 #include <stdlib.h>
 
 #include "driver/wait.h"
+#include "testbuild/stand_ins/stand_in_variables.h"
 #include "toolkit/handle.h"
 
 static const char* FirstParameter(const char* line) {
@@ -43,8 +43,8 @@ static void RecordWide(const char* file) {
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   char value[MAX_PATH * 4];
-  if (GetEnvironmentVariableA("ORDALIX_CHILD_RECORD", value, sizeof(value))) Record(value);
-  if (GetEnvironmentVariableA("ORDALIX_CHILD_RECORD_WIDE", value, sizeof(value))) RecordWide(value);
+  if (GetEnvironmentVariableA(standInRecordVariable, value, sizeof(value))) Record(value);
+  if (GetEnvironmentVariableA(standInRecordWideVariable, value, sizeof(value))) RecordWide(value);
   const char* parameter = FirstParameter(GetCommandLineA());
   unsigned sleepMs = 0;
   if (lstrcmpA(parameter, "window") == 0) {
@@ -63,7 +63,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     return 0;
   }
   if (*parameter == '/') {
-    if (GetEnvironmentVariableA("ORDALIX_CHILD_SLEEP_MS", value, sizeof(value)))
+    if (GetEnvironmentVariableA(standInSleepMsVariable, value, sizeof(value)))
       sleepMs = strtoul(value, nullptr, 10);
   } else {
     sleepMs = strtoul(parameter, nullptr, 10);

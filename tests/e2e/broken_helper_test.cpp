@@ -9,6 +9,7 @@
 #include "driver/driver.h"
 #include "frontend/helper_file.h"
 #include "frontend/texts.h"
+#include "testbuild/stand_ins/stand_in_variables.h"
 #include "testbuild/test_environment.h"
 #include "tests/support/cancel_flow.h"
 #include "tests/support/leftovers.h"
@@ -58,10 +59,9 @@ TEST(FaultDrills, BrokenHelperNeverHangsTheRun) {
     if (HasFatalFailure()) return;
     CleaningRun run;
     // Memory in use 512 MB before and after.
-    ASSERT_TRUE(
-        StartRun(run, folder,
-                 {{testAvailPhysVariable, "536870912"}, {"ORDALIX_CHILD_SLEEP_MS", "4294967295"}},
-                 stepTimeoutMs));
+    ASSERT_TRUE(StartRun(
+        run, folder, {{testAvailPhysVariable, "536870912"}, {standInSleepMsVariable, "4294967295"}},
+        stepTimeoutMs));
     if (c.endless) {
       ASSERT_TRUE(WaitForRunWindows(run, stepTimeoutMs) && WaitForHelpers(run, 2, stepTimeoutMs));
       Sleep(500);

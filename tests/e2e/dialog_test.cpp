@@ -13,6 +13,7 @@
 #include "frontend/helper_file.h"
 #include "frontend/object_numbers.h"
 #include "frontend/texts.h"
+#include "testbuild/stand_ins/stand_in_variables.h"
 #include "testbuild/test_environment.h"
 #include "tests/support/cancel_flow.h"
 #include "tests/support/rect_text.h"
@@ -28,7 +29,7 @@ const std::string appTitle = std::string(productName) + " " + productVersion;
 bool StartStandInToQuestion(CleaningRun& run, const wchar_t* name, unsigned helperMs,
                             Env env = {}) {
   std::wstring folder = StageFolder(name, true);
-  env.push_back({"ORDALIX_CHILD_SLEEP_MS", std::to_string(helperMs)});
+  env.push_back({standInSleepMsVariable, std::to_string(helperMs)});
   return UseHelper(folder, ORDALIX_STAND_IN_HELPER) &&
          StartToQuestion(run, folder, env, stepTimeoutMs);
 }
@@ -426,10 +427,13 @@ TEST(DisplayScaling, DialogIsLaidOutForTheMonitorsDpiWhereItDiffersFromTheSystem
 // is laid out small enough that it lies inside the work area. The test build pretends a work
 // area with a taskbar of 100 pixels, and a monitor DPI at which the dialog would be just as high
 // as that work area, so that centred on the screen it would reach 50 pixels under the taskbar.
+// With a bar of 50 pixels at the bottom as well, the dialog is fitted to the band between the two
+// and none of its edges is where the band's edges would be without its origin.
 TEST(DisplayScaling, TheCentredDialogStaysClearOfTheTaskbar) {
   const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
   const int monitorDpi = (height - 100) * 96 / 400;
-  for (RECT work : {RECT{0, 0, width, height - 100}, RECT{0, 100, width, height}}) {
+  for (RECT work : {RECT{0, 0, width, height - 100}, RECT{0, 100, width, height},
+                    RECT{0, 100, width, height - 50}}) {
     SCOPED_TRACE("work area from " + std::to_string(work.top) + " to " +
                  std::to_string(work.bottom));
     const int layoutDpi = DialogDpi(monitorDpi, Screen(), AreaOf(work));

@@ -7,6 +7,7 @@
 
 #include "driver/driver.h"
 #include "frontend/texts.h"
+#include "testbuild/stand_ins/stand_in_variables.h"
 #include "testbuild/test_environment.h"
 #include "tests/support/step_timeout.h"
 
@@ -67,7 +68,7 @@ TEST(LongFolder, HelpersStartOrTheRunSaysNothingWasFreed) {
     CleaningRun run;
     std::string how = StartTestBuild(
         run, folder,
-        {{testAvailPhysVariable, "0,0,0,536870912"}, {"ORDALIX_CHILD_RECORD", Narrow(record)}});
+        {{testAvailPhysVariable, "0,0,0,536870912"}, {standInRecordVariable, Narrow(record)}});
     ASSERT_TRUE(run.app) << "the program could not be started";
     run.question = WaitForMessageBox(run.app.pid, stepTimeoutMs);
     ASSERT_TRUE(run.question) << "no box; started " << how;

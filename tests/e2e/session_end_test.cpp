@@ -12,6 +12,7 @@
 #include "frontend/object_numbers.h"
 #include "frontend/texts.h"
 #include "testbuild/run_report_lines.h"
+#include "testbuild/stand_ins/stand_in_variables.h"
 #include "testbuild/test_environment.h"
 #include "tests/support/cancel_flow.h"
 #include "tests/support/leftovers.h"
@@ -26,7 +27,7 @@ TEST(FaultDrills, TwoQuickClicksOnCancelAskOnce) {
   CleaningRun run;
   std::wstring folder = StageFolder(L"drill_clicks", true);
   ASSERT_TRUE(UseHelper(folder, ORDALIX_STAND_IN_HELPER));
-  ASSERT_TRUE(StartRun(run, folder, {{"ORDALIX_CHILD_SLEEP_MS", "60000"}}, stepTimeoutMs));
+  ASSERT_TRUE(StartRun(run, folder, {{standInSleepMsVariable, "60000"}}, stepTimeoutMs));
   ASSERT_TRUE(WaitForRunWindows(run, stepTimeoutMs) && WaitForHelpers(run, 2, stepTimeoutMs));
   Sleep(300);
   RECT button;
@@ -86,7 +87,7 @@ TEST(FaultDrills, CloseEventFromAnotherProgramLeavesTheHelperToItsEnd) {
 TEST(FaultDrills, FinishedRunHasFreedItsImagesAndBackdropView) {
   CleaningRun run;
   std::wstring report;
-  ASSERT_TRUE(StartReportedRun(run, L"drill_leaks", {{"ORDALIX_CHILD_SLEEP_MS", "300"}}, &report));
+  ASSERT_TRUE(StartReportedRun(run, L"drill_leaks", {{standInSleepMsVariable, "300"}}, &report));
   HWND result = WaitForMessageBox(run.app.pid, stepTimeoutMs);
   ASSERT_TRUE(result) << "no result";
   ASSERT_TRUE(PressButton(result, IDOK));
@@ -125,7 +126,7 @@ bool StartSessionRun(CleaningRun& run, const wchar_t* name, std::wstring* report
   return StartReportedRun(run, name,
                           {{testTotalPhysVariable, sixteenHelpers},
                            {testStartMsVariable, "10"},
-                           {"ORDALIX_CHILD_SLEEP_MS", "2000"}},
+                           {standInSleepMsVariable, "2000"}},
                           report) &&
          WaitForRunWindows(run, stepTimeoutMs);
 }

@@ -10,6 +10,7 @@
 
 #include "driver/driver.h"
 #include "frontend/helper_file.h"
+#include "testbuild/stand_ins/stand_in_variables.h"
 #include "testbuild/test_environment.h"
 #include "tests/support/cancel_flow.h"
 #include "tests/support/leftovers.h"
@@ -25,7 +26,7 @@ TEST(FaultDrills, CancelInTheStartPhaseLeavesNoHelperRunning) {
   ASSERT_TRUE(StartReportedRun(run, L"drill_cancel_starts",
                                {{testTotalPhysVariable, sixteenHelpers},
                                 {testStartMsVariable, "200"},
-                                {"ORDALIX_CHILD_SLEEP_MS", "60000"}},
+                                {standInSleepMsVariable, "60000"}},
                                &report));
   ASSERT_TRUE(WaitForRunWindows(run, stepTimeoutMs) && WaitForHelpers(run, 2, stepTimeoutMs));
   ExpectCancelEndsEverything(run);
@@ -45,7 +46,7 @@ TEST(FaultDrills, CloseEventInTheStartPhaseLeavesEveryHelperToItsEnd) {
     std::wstring report;
     ASSERT_TRUE(StartReportedRun(
         run, L"drill_close_starts",
-        {{testTotalPhysVariable, sixteenHelpers}, {"ORDALIX_CHILD_SLEEP_MS", "400"}}, &report));
+        {{testTotalPhysVariable, sixteenHelpers}, {standInSleepMsVariable, "400"}}, &report));
     ASSERT_TRUE(WaitForRunWindows(run, stepTimeoutMs));
     Sleep(offsetMs);
     double closed = NowMs(), ended = 0;
@@ -103,7 +104,7 @@ HardEnd EndHardAtStart(const wchar_t* name, size_t start) {
   if (!StartReportedRun(run, name,
                         {{testTotalPhysVariable, sixteenHelpers},
                          {testStartMsVariable, "150"},
-                         {"ORDALIX_CHILD_SLEEP_MS", "60000"}},
+                         {standInSleepMsVariable, "60000"}},
                         &report))
     return end;
   PollUntil(3 * stepTimeoutMs, [&] { return StartsBegun(report) >= start; }, 1);

@@ -14,21 +14,23 @@ fail=0
 "$here/check-notices.sh" "$notices" "$build" "${maps[@]}" >/dev/null ||
   { echo "the build's own notices fail the check"; fail=1; }
 
-# The same link with one library more, as if someone had added it.
-cp "$build/link-maps/Ordalix.map" "$work/Ordalix.map"
-printf '/usr/lib/extra/libextra.a(extra.o)\n                              some.o (extra)\n' \
-  >>"$work/Ordalix.map"
-if out=$("$here/check-notices.sh" "$notices" "$build" "$work/Ordalix.map" "${maps[1]}"); then
-  echo "a library without a notice passes the check"; fail=1
-elif ! grep -q 'notices lack /usr/lib/extra/libextra.a' <<<"$out"; then
-  echo "the check does not name the library: $out"; fail=1
-fi
-if err=$("$here/../../cmake/make-notices.sh" "$work/Lizenzen.txt" "$build" /nowhere/libpng.a \
-         /nowhere "$work/Ordalix.map" 2>&1); then
-  echo "notices were made for a library without one"; fail=1
-elif ! grep -q 'libextra.a is linked in' <<<"$err"; then
-  echo "making the notices fails without naming the library: $err"; fail=1
-fi
+# The same link with one library more, as if someone had added it; also from a folder whose name
+# has a space, as a clone's or a library's path may.
+for extra in /usr/lib/extra/libextra.a "/usr/lib/extra dir/libextra.a"; do
+  cp "$build/link-maps/Ordalix.map" "$work/Ordalix.map"
+  printf '%s(extra.o)\n                              some.o (extra)\n' "$extra" >>"$work/Ordalix.map"
+  if out=$("$here/check-notices.sh" "$notices" "$build" "$work/Ordalix.map" "${maps[1]}"); then
+    echo "a library without a notice passes the check: $extra"; fail=1
+  elif ! grep -qF "notices lack $extra" <<<"$out"; then
+    echo "the check does not name the library $extra: $out"; fail=1
+  fi
+  if err=$("$here/../../cmake/make-notices.sh" "$work/Lizenzen.txt" "$build" /nowhere/libpng.a \
+           /nowhere "$work/Ordalix.map" 2>&1); then
+    echo "notices were made for a library without one: $extra"; fail=1
+  elif ! grep -qF "$extra is linked in" <<<"$err"; then
+    echo "making the notices fails without naming the library $extra: $err"; fail=1
+  fi
+done
 
 # Libraries that are not our own but come from the build tree, absolute or relative to the
 # program's folder there, need a notice as much; our own parts, named either way, do not.

@@ -6,6 +6,7 @@
 
 #include "frontend/helper_file.h"
 #include "frontend/ordalix.h"
+#include "testbuild/stand_ins/stand_in_variables.h"
 #include "tests/support/step_timeout.h"
 #include "tests/win/child_process.h"
 
@@ -21,7 +22,7 @@ TEST(StartHelper, QuotedNameOneSpaceAndTheParameter) {
   wchar_t oldFolder[MAX_PATH];
   GetCurrentDirectoryW(MAX_PATH, oldFolder);
   SetCurrentDirectoryW(workFolder.c_str());
-  SetEnvironmentVariableW(L"ORDALIX_CHILD_RECORD", record.c_str());
+  SetEnvironmentVariableW(standInRecordVariableWide, record.c_str());
 
   for (const char* parameter : {"/128", "/256", "/512"}) {
     DeleteFileW(record.c_str());
@@ -44,7 +45,7 @@ TEST(StartHelper, QuotedNameOneSpaceAndTheParameter) {
     EXPECT_STRCASEEQ(lines.substr(lines.find('\n') + 1).c_str(), folder);
   }
 
-  SetEnvironmentVariableW(L"ORDALIX_CHILD_RECORD", nullptr);
+  SetEnvironmentVariableW(standInRecordVariableWide, nullptr);
   SetCurrentDirectoryW(oldFolder);
   DeleteFileW(record.c_str());
   RemoveDirectoryW(workFolder.c_str());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frontend/texts.h"
+#include "testbuild/stand_ins/stand_in_variables.h"
 #include "tests/support/step_timeout.h"
 #include "tests/win/child_process.h"
 
@@ -95,10 +96,10 @@ TEST(TkPrograms, CommandLineReachesTheProgramAsTheSame1252Characters) {
   GetTempPathW(MAX_PATH, temp);
   std::wstring record = std::wstring(temp) + L"tk_run_program_line";
   DeleteFileW(record.c_str());
-  SetEnvironmentVariableW(L"ORDALIX_CHILD_RECORD_WIDE", record.c_str());
+  SetEnvironmentVariableW(standInRecordWideVariableWide, record.c_str());
   TkHandle process(TkRunProgram(TkPathNextToProgram("sleeper.exe").c_str(),
                                 "\"sleeper.exe\" 0 \xE4\xF6\xFC\xDF \x80\x84\x9F"));
-  SetEnvironmentVariableW(L"ORDALIX_CHILD_RECORD_WIDE", nullptr);
+  SetEnvironmentVariableW(standInRecordWideVariableWide, nullptr);
   ASSERT_TRUE(process);
   EXPECT_EQ(ExitCodeOf(process, stepTimeoutMs), 0u);
   process.Reset();

@@ -12,6 +12,7 @@
 #include "driver/driver.h"
 #include "frontend/texts.h"
 #include "testbuild/run_report_lines.h"
+#include "testbuild/stand_ins/stand_in_variables.h"
 #include "testbuild/test_environment.h"
 #include "tests/support/cancel_flow.h"
 #include "tests/support/reported_run.h"
@@ -42,7 +43,7 @@ TEST(CancelInTheStartPhase, EndsEveryHelperStartedAndStartsNoneAfterTheEnding) {
   ASSERT_TRUE(StartReportedRun(run, L"cancel_order",
                                {{testTotalPhysVariable, sixteenHelpers},
                                 {testStartMsVariable, "500"},
-                                {"ORDALIX_CHILD_SLEEP_MS", "60000"},
+                                {standInSleepMsVariable, "60000"},
                                 {testHelperHolderVariable, std::to_string(GetCurrentProcessId())}},
                                &report));
   ASSERT_TRUE(WaitForRunWindows(run, stepTimeoutMs));

@@ -144,3 +144,16 @@ in_wine_session() {
 # The benches print each figure once more as an "@figure KEY VALUE" line for bench/figures-table
 # (bench/figures.h); a reader's view of their output leaves those out.
 without_figure_lines() { grep -v '^ *@figure '; }
+
+# The count a bench script takes (runs or rounds): the default when none is given, else 1 to 9999;
+# anything else, or a second argument, ends the script with its usage line and exit code 2.
+bench_count() {
+  local default=$1 usage=$2
+  shift 2
+  local count=${1:-$default}
+  if [ $# -gt 1 ] || ! [[ $count =~ ^[1-9][0-9]{0,3}$ ]]; then
+    echo "usage: $usage" >&2
+    exit 2
+  fi
+  echo "$count"
+}

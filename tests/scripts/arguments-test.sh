@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# The two commands refuse what they do not take, before they install or build anything: a clear
-# sentence on stderr and exit code 2.
+# The two commands and the benches refuse what they do not take, before they install, build or
+# start anything: a clear sentence on stderr and exit code 2.
 # arguments-test.sh SOURCE_DIR
 set -uo pipefail
-scripts=$1/scripts
+scripts=$1/scripts bench=$1/bench
 fail=0
 expect_refusal() {
   local what=$1 pattern=$2 err status
@@ -24,5 +24,12 @@ expect_refusal "scripts/run --memory" "usage: scripts/run" "$scripts/run" --memo
 expect_refusal "scripts/run --colour" "usage: scripts/run" "$scripts/run" --colour
 expect_refusal "scripts/test --fast" "unknown argument '--fast'" "$scripts/test" --fast
 expect_refusal "scripts/test all" "unknown argument 'all'" "$scripts/test" all
+# The benches' counts, before any Wine session starts.
+for script in worker event-wait backdrop vesk-fill; do
+  for value in x 0 -3 10000 99999999999; do
+    expect_refusal "bench/$script $value" "usage: bench/$script" "$bench/$script" "$value"
+  done
+  expect_refusal "bench/$script 1 2" "usage: bench/$script" "$bench/$script" 1 2
+done
 [ $fail = 0 ] && echo "every bad argument refused with exit code 2"
 exit $fail

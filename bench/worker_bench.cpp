@@ -16,8 +16,8 @@
 #include "frontend/ordalix.h"
 #include "toolkit/toolkit.h"
 
-// This program's own QueryMemory and StartHelper, linked in place of the product's: 64 units of
-// memory give a plan of sixteen helpers, each a sleeper.exe of 1000 ms.
+// This program's ports (frontend/ports.h): 64 units of memory give a plan of sixteen helpers,
+// each a sleeper.exe of 1000 ms.
 MEMORYSTATUSEX QueryMemory() {
   MEMORYSTATUSEX status = ReadMemoryStatus();
   status.ullTotalPhys = uint64_t(64) << 27;

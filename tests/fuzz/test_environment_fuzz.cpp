@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     abort();
   if (!areaValid && (area.left != -1 || area.top != -1 || area.width != -1 || area.height != -1))
     abort();
-  // The edges the test build makes of it (testbuild/display_query.cpp) stay within int.
+  // The edges the test build makes of it (its QueryDisplay, testbuild/ports.cpp) stay within int.
   if (parsed &&
       (int64_t(area.left) + area.width > INT32_MAX || int64_t(area.top) + area.height > INT32_MAX))
     abort();

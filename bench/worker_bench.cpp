@@ -14,6 +14,7 @@
 #include "bench/figures.h"
 #include "driver/driver.h"  // BuildTreePath
 #include "frontend/ordalix.h"
+#include "toolkit/handle.h"
 #include "toolkit/toolkit.h"
 
 // This program's ports (frontend/ports.h): 64 units of memory give a plan of sixteen helpers,
@@ -31,7 +32,7 @@ HANDLE StartHelper(const char*) {
 
 static void ResetSlots() {
   for (HANDLE& slot : helperSlot) {
-    if (slot) CloseHandle(slot);
+    TkHandle ended(slot);  // the bench's now, closed here
     slot = 0;
   }
   workerDone = 0;

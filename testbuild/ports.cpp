@@ -1,8 +1,9 @@
 // The test build's ports (frontend/ports.h): the product's, with what the environment asks
 // (testbuild/test_environment.h).
+#include "frontend/ports.h"
+
 #include <string>
 
-#include "frontend/ports.h"
 #include "testbuild/helper_handover.h"
 #include "testbuild/run_report.h"
 #include "testbuild/test_environment.h"

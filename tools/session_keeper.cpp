@@ -18,7 +18,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
       for (char* c = commandLine; *c; c++)
         if (*c == '"') *c = 0;
     }
-    TkHandle ready(CreateFileA(commandLine, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    TkFileHandle ready(
+        CreateFileA(commandLine, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
   }
   Sleep(INFINITE);
   return 0;

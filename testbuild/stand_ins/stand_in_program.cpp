@@ -24,7 +24,7 @@ static const char* FirstParameter(const char* line) {
 static void Record(const char* file) {
   char directory[MAX_PATH * 4] = {};
   GetCurrentDirectoryA(sizeof(directory), directory);
-  TkHandle out(CreateFileA(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  TkFileHandle out(CreateFileA(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
   if (!out) return;
   DWORD written;
   const char* line = GetCommandLineA();
@@ -34,7 +34,7 @@ static void Record(const char* file) {
 }
 
 static void RecordWide(const char* file) {
-  TkHandle out(CreateFileA(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  TkFileHandle out(CreateFileA(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
   if (!out) return;
   DWORD written;
   const wchar_t* line = GetCommandLineW();

@@ -12,6 +12,7 @@
 #include "tests/support/leftovers.h"
 #include "tests/support/png_chunks.h"
 #include "tests/support/step_timeout.h"
+#include "toolkit/handle.h"
 
 namespace {
 
@@ -65,8 +66,8 @@ TEST(FaultDrills, DamagedBannerGivesItsErrorBox) {
           SetHeaderBytes(16, std::string("\x00\x01\x86\xA0\x00\x01\x86\xA0", 8)));
   WIN32_FIND_DATAW found;
   std::wstring crashers = BuildTreePath((suite + "/testpngs/crashers").c_str());
-  HANDLE find = FindFirstFileW((crashers + L"\\*.png").c_str(), &found);
-  ASSERT_NE(find, INVALID_HANDLE_VALUE);
+  TkFindHandle find(FindFirstFileW((crashers + L"\\*.png").c_str(), &found));
+  ASSERT_TRUE(find);
   // One of them is a valid image that libpng's defaults read, warning about its empty ancillary
   // chunks: as a banner it loads, and the program asks.
   const std::wstring readable = L"empty_ancillary_chunks.png";
@@ -75,7 +76,7 @@ TEST(FaultDrills, DamagedBannerGivesItsErrorBox) {
     cases.push_back(
         {"crasher " + Narrow(found.cFileName), ReadBytes(crashers + L"\\" + found.cFileName)});
   } while (FindNextFileW(find, &found));
-  FindClose(find);
+  find.Reset();
   ASSERT_GE(cases.size(), 30u);
 
   std::wstring folder = StageFolder(L"drill_banner", false);

@@ -46,7 +46,7 @@ TEST(StackGuard, AnOverrunEndsTheProcessAtOnce) {
     AppProcess child = StartCommandLine(exe, L"\"" + exe + L"\" " + c.how);
     ASSERT_TRUE(child) << "stack_overrun_child.exe cannot be started";
     DWORD code = WaitForExit(child, stepTimeoutMs);
-    EXPECT_EQ(code, c.exitCode) << c.what << ", the child " << HowItEnded(code) << ", not with "
-                                << Hex(c.exitCode);
+    EXPECT_EQ(code, c.exitCode) << c.what << ": the child " << HowItEnded(code)
+                                << "; it should have ended with " << Hex(c.exitCode);
   }
 }

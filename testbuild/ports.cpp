@@ -6,14 +6,15 @@
 
 #include "testbuild/helper_handover.h"
 #include "testbuild/run_report.h"
+#include "testbuild/run_report_lines.h"
 #include "testbuild/test_environment.h"
 
-// Each query reports "query<N>" and takes the total and the available memory from the
+// Each query reports queryPoint and takes the total and the available memory from the
 // environment where it gives them.
 MEMORYSTATUSEX QueryMemory() {
   static volatile LONG queryCount;
   int query = InterlockedIncrement(&queryCount);
-  std::string point = "query" + std::to_string(query);
+  std::string point = queryPoint + std::to_string(query);
   ReportRunPoint(point.c_str());
 
   MEMORYSTATUSEX status = ReadMemoryStatus();
@@ -23,13 +24,13 @@ MEMORYSTATUSEX QueryMemory() {
   return status;
 }
 
-// The product's start, reported as "start<N>" just before it (N counts the run's starts), and
-// slowed where the environment asks. Each helper made is handed to the test that asks for it
+// The product's start, reported as startPoint just before it (run_report_lines.h), and slowed
+// where the environment asks. Each helper made is handed to the test that asks for it
 // (testbuild/helper_handover.h).
 HANDLE StartHelper(const char* parameter) {
   static volatile LONG startCount;
   int start = InterlockedIncrement(&startCount);
-  std::string point = "start" + std::to_string(start);
+  std::string point = startPoint + std::to_string(start);
   ReportRunPoint(point.c_str());
   if (std::optional<unsigned> ms = TheTestEnvironment().startDelayMs) Sleep(*ms);
   HANDLE helper = StartVesk(parameter);

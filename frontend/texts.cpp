@@ -59,9 +59,9 @@ const char cancelQuestionText[] =
 const char nothingFreedText[] =
     "Der Vorgang wurde abgeschlossen, aber es konnte nichts freigegeben werden.";
 
-std::string ResultText(int32_t before, int32_t after) {
+std::string ResultText(int helpersStarted, int32_t before, int32_t after) {
   int64_t shownMB = 0;
-  if (!FreedAmount(before, after, &shownMB)) return nothingFreedText;
+  if (!FreedAmount(helpersStarted, before, after, &shownMB)) return nothingFreedText;
   return "Der Vorgang wurde abgeschlossen.\rFreigegebener Speicher: " + TkNumberToText(shownMB) +
          " MB";
 }

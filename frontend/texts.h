@@ -21,4 +21,5 @@ extern const char cancelCaption[];
 extern const char cancelQuestionText[];
 extern const char nothingFreedText[];
 
-std::string ResultText(int32_t snapshotBefore, int32_t snapshotAfter);
+// The result box's text (the freed-amount rule, frontend/memory_stats.h).
+std::string ResultText(int helpersStarted, int32_t snapshotBefore, int32_t snapshotAfter);

@@ -77,8 +77,8 @@ TEST(MemoryStats, FreedAmountAndResultText) {
       {0, INT32_MAX, INT32_MIN, nullptr},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.helpersStarted << " helpers, " << c.before << " -> "
-                                    << c.after);
+    SCOPED_TRACE(testing::Message()
+                 << c.helpersStarted << " helpers, " << c.before << " -> " << c.after);
     int64_t shownMB = -12345;
     bool freed = FreedAmount(c.helpersStarted, c.before, c.after, &shownMB);
     EXPECT_EQ(freed, c.shown != nullptr);

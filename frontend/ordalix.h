@@ -28,6 +28,8 @@ void LoadBanners();
 [[noreturn]] void ExitProgram();
 // True when another Ordalix runs in this session; its window has then been brought to the front.
 bool HandOverToRunningInstance();
+// This start will not run: a later one no longer hands over to it.
+void ReleaseRunningInstance();
 
 // Memory statistics. QueryMemory is every query's one read of the memory status; the product's
 // reads the system's through ReadMemoryStatus.

@@ -1,8 +1,9 @@
 // The front end's ports: the three calls through which a run meets the machine. The front end's
 // library (frontend) calls them and defines none of them; every program that links it links one
 // provider of the ports it uses, on purpose:
-// - Ordalix.exe, and the tests and benches that run the front end as it ships (win_tests,
-//   startup_phases), link the product's (frontend_ports: frontend/product_ports.cpp).
+// - Ordalix.exe, and the programs that run the front end as it ships (win_tests, startup_phases,
+//   the end-to-end tests' ordalix_widest_contact), link the product's (frontend_ports:
+//   frontend/product_ports.cpp).
 // - OrdalixTest.exe links the test build's (testbuild/ports.cpp): the product's calls with the
 //   figures, reports and delays that its ORDALIX_TEST_* variables ask for
 //   (testbuild/test_environment.h).

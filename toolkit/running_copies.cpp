@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <sddl.h>
 
+#include <utility>
 #include <vector>
 
 #include "toolkit/handle.h"
@@ -17,7 +18,7 @@ volatile DWORD* HeldId(const TkView& view) { return static_cast<volatile DWORD*>
 
 // Closed by TkReleaseProgramName, else by the system when the process ends; the name is then
 // free again.
-HANDLE heldName = 0;
+TkHandle heldName;
 
 // A first copy that has made the name but not yet written its id shows 0 for a moment.
 const int holderWaitSteps = 100;
@@ -90,7 +91,7 @@ DWORD TkClaimProgramName(const char* name) {
   if (section.Get() && error != ERROR_ALREADY_EXISTS) {
     TkView view(MapViewOfFile(section.Get(), FILE_MAP_WRITE, 0, 0, sizeof(DWORD)));
     if (view.Get()) *HeldId(view) = GetCurrentProcessId();
-    heldName = section.Release();
+    heldName = std::move(section);
     return 0;
   }
   if (section.Get()) return ReadHolder(section.Get());
@@ -131,8 +132,4 @@ void TkBringProgramToFront(DWORD processId) {
   SetForegroundWindow(search.found);
 }
 
-void TkReleaseProgramName() {
-  if (!heldName) return;
-  CloseHandle(heldName);
-  heldName = 0;
-}
+void TkReleaseProgramName() { heldName.Reset(); }

@@ -4,6 +4,7 @@
 # refuses a copy changed after signing; the digest signed is the built program's; the signed
 # programs keep their header flags and every resource, byte for byte; the signed zip holds them,
 # SHA256SUMS beside it; they do their whole job under Wine (the walk-through, with real helpers).
+# Timestamped by a server of the test's own, the signatures verify up to the roots given.
 # Each fault a packager may meet (a certificate Windows would refuse, a wrong password or PIN, a
 # timestamp server that refuses or never answers, an interrupt, a stray or foreign program, an out
 # folder in the build tree or of other files) ends with its message, a non-zero exit, and the
@@ -13,8 +14,8 @@ set -euo pipefail
 source=$1 build=$(cd "$2" && pwd) prefix=$3
 here=$(cd "$(dirname "$0")" && pwd)
 sign=$source/scripts/sign
-work=$(mktemp -d) server=
-trap '[ -z "$server" ] || kill $server 2>/dev/null || true; rm -rf "$work"' EXIT
+work=$(mktemp -d) servers=
+trap '[ -z "$servers" ] || kill $servers 2>/dev/null || true; rm -rf "$work"' EXIT
 fail=0
 programs=(Ordalix.exe Vesk.exe)
 # Every scripts/sign and osslsigncode run here is bounded: a hang fails the test, it never stalls it.
@@ -23,6 +24,7 @@ bounded() { timeout -k 5 120 "$@"; }
 state() { (cd "$1" && find . -printf '%y %p\n' | sort && find . -type f -print0 | sort -z | xargs -0r sha256sum); }
 build_state() { (cd "$build" && sha256sum Ordalix-*-win32.zip SHA256SUMS linked/*) && state "$build/Ordalix" && state "$build/testapp"; }
 before=$(build_state)
+echo "$(osslsigncode --version | head -n 1)"
 
 # Without a certificate, with an argument it does not know, with a certificate given twice, a file
 # and a token at once, or a token without its certificate, it refuses with its usage.
@@ -89,15 +91,36 @@ earlier=$work/earlier
 bounded "$sign" --pkcs12 "$work/good.p12" --password-file "$work/password" --build "$fixture" \
   --out "$earlier" >/dev/null || { echo "scripts/sign could not sign the copy of the build"; exit 1; }
 
-# A timestamp server that takes each request and never answers; it prints a line for each.
-python3 -u -c 'import socket
-s = socket.socket(); s.bind(("127.0.0.1", 0)); s.listen(); print(s.getsockname()[1])
-held = []
-while True:
-    held.append(s.accept()); print("accepted")' >"$work/server" &
-server=$!
-for _ in $(seq 300); do [ -s "$work/server" ] && break; sleep 0.1; done
-silent=http://127.0.0.1:$(head -n 1 "$work/server")/
+# Timestamp servers here: one that takes each request and never answers, and one that answers
+# (openssl ts, its certificate in tsa.pem). server_port FILE waits for the port it prints first.
+openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Ordalix test timestamps" \
+  -addext "extendedKeyUsage = critical, timeStamping" -keyout "$work/tsa.key" -out "$work/tsa.pem" 2>/dev/null
+echo 01 >"$work/tsa-serial"
+printf '%s\n' "[tsa]" "default_tsa = test" "[test]" "serial = $work/tsa-serial" \
+  "signer_cert = $work/tsa.pem" "signer_key = $work/tsa.key" "signer_digest = sha256" \
+  "default_policy = 1.2.3.4.1" "digests = sha256" "ess_cert_id_alg = sha256" >"$work/tsa.cnf"
+timeout 280 python3 -u "$here/timestamp-server.py" silent >"$work/silent" & servers=$!
+timeout 280 python3 -u "$here/timestamp-server.py" stamp "$work/tsa.cnf" >"$work/stamp" & servers="$servers $!"
+server_port() {
+  for _ in $(seq 300); do [ -s "$1" ] && break; sleep 0.1; done
+  head -n 1 "$1"
+}
+silent=http://127.0.0.1:$(server_port "$work/silent")/
+stamp=http://127.0.0.1:$(server_port "$work/stamp")/
+cat "$work/good.pem" "$work/tsa.pem" >"$work/roots.pem"
+
+# Timestamped, with the roots of the signer and of the timestamps: each signature verifies up to
+# them and carries its time.
+timestamped=$work/timestamped
+if ! out=$(bounded "$sign" --pkcs12 "$work/good.p12" --password-file "$work/password" --build "$fixture" \
+    --out "$timestamped" --timestamp "$stamp" --root-certs "$work/roots.pem" 2>&1); then
+  echo "scripts/sign could not sign with a timestamp: $out"; fail=1
+fi
+for name in "${programs[@]}"; do
+  out=$(bounded osslsigncode verify -CAfile "$work/good.pem" -TSA-CAfile "$work/tsa.pem" -in "$timestamped/$name" 2>&1) || true
+  grep -q 'Timestamp Server Signature verification: ok' <<<"$out" && grep -q 'Signature verification: ok' <<<"$out" ||
+    { echo "$name: the timestamped signature does not verify: $out"; fail=1; }
+done
 
 # Each refusal: the arguments, then the message. It leaves the earlier signing and the build as
 # they were. planted/taken are what the case puts into the copy of the build and takes away.
@@ -134,6 +157,7 @@ untrusted root|$good --root-certs $work/other.pem|does not verify up to --root-c
 wrong password|--pkcs12 $work/good.p12 --password-file $work/wrong-password|could not sign Ordalix.exe
 refusing timestamp server|$good --timestamp http://127.0.0.1:1/|could not sign Ordalix.exe
 silent timestamp server|$good --timestamp $silent --wait 2|longer than 2 s
+timestamp without its root|$good --timestamp $stamp --root-certs $work/good.pem|the timestamp of Ordalix.exe does not verify
 stray|$good|$fixture/Ordalix/OrdalixTest.exe is not one of the build's files
 foreign|$good|$fixture/Ordalix/Vesk.exe is not the program the build linked
 EOF
@@ -154,14 +178,14 @@ done
 # signing stays. Python takes SIGINT as an interrupt unless it starts with SIGINT ignored, as a
 # background job of a script does.
 for interrupt in INT TERM; do
-  answered=$(grep -c accepted "$work/server" || true)
+  answered=$(grep -c request "$work/silent" || true)
   python3 -c 'import os, signal, sys
 signal.signal(signal.SIGINT, signal.SIG_DFL); os.execv(sys.argv[1], sys.argv[1:])' \
     "$sign" $good --build "$fixture" --out "$earlier" --timestamp "$silent" --wait 100 \
     >"$work/interrupted" 2>&1 &
   signing=$!
   for _ in $(seq 600); do
-    [ "$(grep -c accepted "$work/server" || true)" -gt "$answered" ] && break
+    [ "$(grep -c request "$work/silent" || true)" -gt "$answered" ] && break
     sleep 0.1
   done
   kill -$interrupt $signing
@@ -172,7 +196,7 @@ signal.signal(signal.SIGINT, signal.SIG_DFL); os.execv(sys.argv[1], sys.argv[1:]
   [ "$(state "$earlier")" = "$want" ] || { echo "SIG$interrupt: scripts/sign changed the earlier signing"; fail=1; }
   [ -z "$(find "$work" -maxdepth 1 -name '.*.new-*')" ] || { echo "SIG$interrupt: scripts/sign left its new folder"; fail=1; }
 done
-kill $server && server=
+kill $servers && servers=
 
 # After a signing that worked, the out folder holds the new set, and only that.
 bounded "$sign" $good --build "$fixture" --out "$earlier" >/dev/null || { echo "scripts/sign could not sign anew"; fail=1; }
@@ -218,6 +242,7 @@ done <<EOF
 module, PIN from stdin|--certs $work/good.pem --password-file -|pin|
 engine, certificate on the token|--pkcs11-engine $engine $from_token --password-file $token/pin|pin|
 wrong PIN|--certs $work/good.pem --password-file -|wrong-pin|could not sign Ordalix.exe
+engine by name|--pkcs11-engine pkcs11 --certs $work/good.pem --password-file -|pin|takes the engine's file
 EOF
 rm -rf "$token"
 

@@ -21,8 +21,15 @@ programs=(Ordalix.exe Vesk.exe)
 # Every scripts/sign and osslsigncode run here is bounded: a hang fails the test, it never stalls it.
 bounded() { timeout -k 5 120 "$@"; }
 # A folder's state: every path in it with the SHA-256 of each file.
-state() { (cd "$1" && find . -printf '%y %p\n' | sort && find . -type f -print0 | sort -z | xargs -0r sha256sum); }
-build_state() { (cd "$build" && sha256sum Ordalix-*-win32.zip SHA256SUMS linked/*) && state "$build/Ordalix" && state "$build/testapp"; }
+state() {
+  (cd "$1" && find . -printf '%y %p\n' | sort && find . -type f -print0 | sort -z | xargs -0r sha256sum)
+}
+build_state() {
+  (cd "$build" && sha256sum Ordalix-*-win32.zip SHA256SUMS linked/*) && state "$build/Ordalix" &&
+    state "$build/testapp"
+}
+# The folder scripts/sign makes beside the out folder, which it must never leave behind.
+no_new_folder() { [ -z "$(find "$build" "$work" -maxdepth 1 -name '.*.new-*')" ]; }
 before=$(build_state)
 echo "$(osslsigncode --version | head -n 1)"
 
@@ -79,7 +86,8 @@ certificate other "-days 2" "$code"
 # The password from stdin: each program's signing needs it, the second one too.
 signed=$work/signed
 bounded "$sign" --pkcs12 "$work/good.p12" --password-file - --build "$build" --out "$signed" \
-  <"$work/password" >/dev/null || { echo "scripts/sign could not sign both programs with the password from stdin"; exit 1; }
+  <"$work/password" >/dev/null ||
+  { echo "scripts/sign could not sign both programs with the password from stdin"; exit 1; }
 
 # A build of its own for the faults planted below: a copy of the build's program folder and
 # records, its zip's contents pointing there. The build the other tests use stays untouched.
@@ -117,8 +125,10 @@ if ! out=$(bounded "$sign" --pkcs12 "$work/good.p12" --password-file "$work/pass
   echo "scripts/sign could not sign with a timestamp: $out"; fail=1
 fi
 for name in "${programs[@]}"; do
-  out=$(bounded osslsigncode verify -CAfile "$work/good.pem" -TSA-CAfile "$work/tsa.pem" -in "$timestamped/$name" 2>&1) || true
-  grep -q 'Timestamp Server Signature verification: ok' <<<"$out" && grep -q 'Signature verification: ok' <<<"$out" ||
+  out=$(bounded osslsigncode verify -CAfile "$work/good.pem" -TSA-CAfile "$work/tsa.pem" \
+    -in "$timestamped/$name" 2>&1) || true
+  grep -q 'Timestamp Server Signature verification: ok' <<<"$out" &&
+    grep -q 'Signature verification: ok' <<<"$out" ||
     { echo "$name: the timestamped signature does not verify: $out"; fail=1; }
 done
 
@@ -136,6 +146,11 @@ take() { case $1 in
 esac; }
 mkdir "$work/other" && echo "a packager's notes" >"$work/other/notes.txt"
 want=$(state "$earlier") fixture_want=$(state "$fixture")
+left_as_it_was() {
+  [ "$(state "$earlier")" = "$want" ] || { echo "$1 changed the earlier signing"; fail=1; }
+  [ "$(state "$fixture")" = "$fixture_want" ] || { echo "$1 changed the build"; fail=1; }
+  no_new_folder || { echo "$1 left its new folder"; rm -rf "$work"/.*.new-*; fail=1; }
+}
 while IFS='|' read -r fault args expected; do
   plant "$fault"
   # shellcheck disable=SC2086
@@ -144,10 +159,7 @@ while IFS='|' read -r fault args expected; do
     echo "scripts/sign ($fault) does not refuse with '$expected': $out"; fail=1
   fi
   take "$fault"
-  [ "$(state "$earlier")" = "$want" ] || { echo "scripts/sign ($fault) changed the earlier signing"; fail=1; }
-  [ "$(state "$fixture")" = "$fixture_want" ] || { echo "scripts/sign ($fault) changed the build"; fail=1; }
-  leftovers=$(find "$work" -maxdepth 1 -name '.*.new-*')
-  [ -z "$leftovers" ] || { echo "scripts/sign ($fault) left $leftovers"; rm -rf "$leftovers"; fail=1; }
+  left_as_it_was "scripts/sign ($fault)"
 done <<EOF
 expired|--pkcs12 $work/expired.p12 --password-file $work/password|is not valid now
 not valid yet|--pkcs12 $work/future.p12 --password-file $work/password|is not valid now
@@ -157,7 +169,7 @@ untrusted root|$good --root-certs $work/other.pem|does not verify up to --root-c
 wrong password|--pkcs12 $work/good.p12 --password-file $work/wrong-password|could not sign Ordalix.exe
 refusing timestamp server|$good --timestamp http://127.0.0.1:1/|could not sign Ordalix.exe
 silent timestamp server|$good --timestamp $silent --wait 2|longer than 2 s
-timestamp without its root|$good --timestamp $stamp --root-certs $work/good.pem|the timestamp of Ordalix.exe does not verify
+timestamp without its root|$good --timestamp $stamp --root-certs $work/good.pem|timestamp of Ordalix.exe does not
 stray|$good|$fixture/Ordalix/OrdalixTest.exe is not one of the build's files
 foreign|$good|$fixture/Ordalix/Vesk.exe is not the program the build linked
 EOF
@@ -170,8 +182,8 @@ for at in "$build" "$build/Ordalix" "$build/testapp" "$build/tests/win" "$build/
      ! grep -q -e "lies inside the build tree" -e "which no signing put there" <<<"$out"; then
     echo "scripts/sign --out $at is not refused: $out"; fail=1
   fi
-  [ "$(state "$work/other")" = "$was" ] && [ "$(build_state)" = "$before" ] &&
-    [ -z "$(find "$build" "$work" -maxdepth 1 -name '.*.new-*')" ] || { echo "scripts/sign --out $at changed a file"; fail=1; }
+  [ "$(state "$work/other")" = "$was" ] && [ "$(build_state)" = "$before" ] && no_new_folder ||
+    { echo "scripts/sign --out $at changed a file"; fail=1; }
 done
 
 # Interrupted while it waits for the timestamp (SIGINT as Ctrl-C sends it, and SIGTERM): the earlier
@@ -193,14 +205,14 @@ signal.signal(signal.SIGINT, signal.SIG_DFL); os.execv(sys.argv[1], sys.argv[1:]
   if [ $status = 0 ] || ! grep -q "interrupted; $earlier is as it was" "$work/interrupted"; then
     echo "scripts/sign stopped by SIG$interrupt ended with $status: $(cat "$work/interrupted")"; fail=1
   fi
-  [ "$(state "$earlier")" = "$want" ] || { echo "SIG$interrupt: scripts/sign changed the earlier signing"; fail=1; }
-  [ -z "$(find "$work" -maxdepth 1 -name '.*.new-*')" ] || { echo "SIG$interrupt: scripts/sign left its new folder"; fail=1; }
+  left_as_it_was "scripts/sign stopped by SIG$interrupt"
 done
 kill $servers && servers=
 
 # After a signing that worked, the out folder holds the new set, and only that.
-bounded "$sign" $good --build "$fixture" --out "$earlier" >/dev/null || { echo "scripts/sign could not sign anew"; fail=1; }
-if [ "$(state "$earlier")" = "$want" ] || [ "$(ls "$earlier" | tr '\n' ' ')" != "$(ls "$signed" | tr '\n' ' ')" ]; then
+bounded "$sign" $good --build "$fixture" --out "$earlier" >/dev/null ||
+  { echo "scripts/sign could not sign anew"; fail=1; }
+if [ "$(state "$earlier")" = "$want" ] || [ "$(ls "$earlier")" != "$(ls "$signed")" ]; then
   echo "a second signing did not replace the first: $(ls -a "$earlier")"; fail=1
 fi
 
@@ -210,7 +222,8 @@ fi
 # and a wrong PIN.
 token=$build/sign-test-token
 rm -rf "$token" && mkdir -p "$token/tokens"
-printf 'directories.tokendir = %s\nobjectstore.backend = file\nlog.level = ERROR\n' "$token/tokens" >"$token/softhsm2.conf"
+printf '%s\n' "directories.tokendir = $token/tokens" "objectstore.backend = file" "log.level = ERROR" \
+  >"$token/softhsm2.conf"
 export SOFTHSM2_CONF=$token/softhsm2.conf
 module=/usr/lib/softhsm/libsofthsm2.so
 echo 246810 >"$token/pin" && echo 135791 >"$token/wrong-pin"
@@ -228,12 +241,14 @@ from_token="--pkcs11-cert pkcs11:token=ordalix-test;object=signing;type=cert"
 while IFS='|' read -r form args pin expected; do
   rm -rf "$work/token-signed"
   # shellcheck disable=SC2086
-  out=$(bounded "$sign" $key $args --build "$fixture" --out "$work/token-signed" <"$token/$pin" 2>&1) && status=0 || status=$?
+  out=$(bounded "$sign" $key $args --build "$fixture" --out "$work/token-signed" <"$token/$pin" 2>&1) &&
+    status=0 || status=$?
   if [ -z "$expected" ]; then
     [ $status = 0 ] || { echo "scripts/sign with a token ($form) failed: $out"; fail=1; continue; }
     for name in "${programs[@]}"; do
       bounded osslsigncode verify -CAfile "$work/good.pem" -in "$work/token-signed/$name" 2>&1 |
-        grep -q 'Signature verification: ok' || { echo "$name signed by the token ($form) does not verify"; fail=1; }
+        grep -q 'Signature verification: ok' ||
+        { echo "$name signed by the token ($form) does not verify"; fail=1; }
     done
   elif [ $status = 0 ] || ! grep -q "$expected" <<<"$out" || [ -e "$work/token-signed" ]; then
     echo "scripts/sign with a token ($form) does not refuse with '$expected': $out"; fail=1

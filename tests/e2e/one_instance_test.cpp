@@ -9,7 +9,6 @@
 
 #include "driver/driver.h"
 #include "frontend/helper_file.h"
-#include "frontend/texts.h"
 #include "tests/support/step_timeout.h"
 
 namespace {
@@ -59,16 +58,11 @@ DWORD EndedProcessId() {
   return pid;
 }
 
-// Starts Ordalix.exe from a fresh folder and expects its question: it did not vanish.
-void ExpectQuestion(const wchar_t* folderName) {
-  std::wstring folder = StageFolder(folderName, false);
-  AppProcess app = StartApp(AppExePath(folder, false));
-  ASSERT_TRUE(app);
-  HWND box = WaitForMessageBox(app.pid, stepTimeoutMs);
-  ASSERT_TRUE(box) << "the start vanished; exit code " << WaitForExit(app, 0);
-  EXPECT_EQ(MessageBoxText(box), confirmationText);
-  ASSERT_TRUE(PressButton(box, IDNO));
-  EXPECT_EQ(WaitForExit(app, stepTimeoutMs), 0u);
+// Starts Ordalix.exe from that folder and expects its question (it did not vanish); answers No.
+void ExpectQuestion(const std::wstring& folder) {
+  CleaningRun run;
+  ASSERT_TRUE(StartRealToQuestion(run, folder, stepTimeoutMs)) << "the start did not ask";
+  EXPECT_TRUE(AnswerNo(run, stepTimeoutMs));
 }
 
 }  // namespace
@@ -105,17 +99,13 @@ TEST(OneInstance, ANameHeldByAnythingButARunningOrdalixStopsNoStart) {
     SCOPED_TRACE(c.name);
     TkHandle held = c.hold();
     ASSERT_TRUE(held);
-    ExpectQuestion(L"lock_foreign");
+    ExpectQuestion(StageFolder(L"lock_foreign", false));
   }
   // And each time the name is free again, an Ordalix takes it: the next start hands over.
-  std::wstring folder = StageFolder(L"lock_first", false);
-  AppProcess first = StartApp(AppExePath(folder, false));
-  HWND box = WaitForMessageBox(first.pid, stepTimeoutMs);
-  ASSERT_TRUE(box);
-  AppProcess second = StartApp(AppExePath(folder, false));
-  EXPECT_EQ(WaitForExit(second, stepTimeoutMs), 0u);
-  ASSERT_TRUE(PressButton(box, IDNO));
-  EXPECT_EQ(WaitForExit(first, stepTimeoutMs), 0u);
+  CleaningRun first;
+  ASSERT_TRUE(StartRealToQuestion(first, StageFolder(L"lock_first", false), stepTimeoutMs));
+  EXPECT_TRUE(SecondStartHandsOver(first, stepTimeoutMs));
+  EXPECT_TRUE(AnswerNo(first, stepTimeoutMs));
 }
 
 // A section that another program reserved and never committed: on Windows reading it faults.
@@ -124,29 +114,19 @@ TEST(OneInstance, ANameHeldByAnythingButARunningOrdalixStopsNoStart) {
 TEST(OneInstance, AReservedSectionIsNeverRead) {
   TkHandle held = MakeSection(L"", 0, PAGE_READWRITE | SEC_RESERVE);
   ASSERT_TRUE(held);
-  std::wstring folder = StageFolder(L"lock_reserved", false);
-  AppProcess first = StartApp(AppExePath(folder, false));
-  HWND box = WaitForMessageBox(first.pid, stepTimeoutMs);
-  ASSERT_TRUE(box) << "the first start vanished";
+  CleaningRun first;
+  ASSERT_TRUE(StartRealToQuestion(first, StageFolder(L"lock_reserved", false), stepTimeoutMs))
+      << "the first start vanished";
   DWORD* view = static_cast<DWORD*>(MapViewOfFile(held.Get(), FILE_MAP_WRITE, 0, 0, 4));
   ASSERT_TRUE(view);
   MEMORY_BASIC_INFORMATION memory = {};
   ASSERT_EQ(VirtualQuery(view, &memory, sizeof(memory)), sizeof(memory));
   EXPECT_EQ(memory.State, DWORD(MEM_RESERVE));
-  if (!IsBadWritePtr(view, sizeof(DWORD))) *view = first.pid;
+  if (!IsBadWritePtr(view, sizeof(DWORD))) *view = first.app.pid;
   UnmapViewOfFile(view);
 
-  AppProcess second = StartApp(AppExePath(folder, false));
-  ASSERT_TRUE(second);
-  HWND secondBox = WaitForMessageBox(second.pid, stepTimeoutMs);
-  EXPECT_TRUE(secondBox) << "the second start vanished; exit code " << WaitForExit(second, 0);
-  if (secondBox) {
-    EXPECT_EQ(MessageBoxText(secondBox), confirmationText);
-    ASSERT_TRUE(PressButton(secondBox, IDNO));
-    EXPECT_EQ(WaitForExit(second, stepTimeoutMs), 0u);
-  }
-  ASSERT_TRUE(PressButton(box, IDNO));
-  EXPECT_EQ(WaitForExit(first, stepTimeoutMs), 0u);
+  ExpectQuestion(first.folder);
+  EXPECT_TRUE(AnswerNo(first, stepTimeoutMs));
 }
 
 // The denied case above is real: the test's own open of such a section fails too, so the start
@@ -164,10 +144,8 @@ TEST(OneInstance, ASectionWithoutAccessCannotBeOpened) {
 // read the name of a running Ordalix still hands over to it instead of running beside it.
 TEST(OneInstance, AReadOnlyLockOfARunningOrdalixStillStopsTheSecondStart) {
   {
-    std::wstring folder = StageFolder(L"lock_dacl", false);
-    AppProcess first = StartApp(AppExePath(folder, false));
-    HWND box = WaitForMessageBox(first.pid, stepTimeoutMs);
-    ASSERT_TRUE(box);
+    CleaningRun first;
+    ASSERT_TRUE(StartRealToQuestion(first, StageFolder(L"lock_dacl", false), stepTimeoutMs));
     TkHandle section(OpenFileMappingW(FILE_MAP_READ | READ_CONTROL, FALSE, lockName));
     ASSERT_TRUE(section);
     PACL dacl = nullptr;
@@ -190,27 +168,20 @@ TEST(OneInstance, AReadOnlyLockOfARunningOrdalixStillStopsTheSecondStart) {
     FreeSid(everyone);
     LocalFree(security);
     EXPECT_TRUE(readable) << "the lock is not readable by everyone in the session";
-    ASSERT_TRUE(PressButton(box, IDNO));
-    EXPECT_EQ(WaitForExit(first, stepTimeoutMs), 0u);
+    EXPECT_TRUE(AnswerNo(first, stepTimeoutMs));
   }
 
   // Read-only for everyone, as an elevated holder's is to a plain start; the first Ordalix could
   // not take it (it runs all the same) and the test writes its id there.
   TkHandle held = MakeSection(L"D:P(A;;GR;;;WD)", 0);
   ASSERT_TRUE(held);
-  std::wstring folder = StageFolder(L"lock_elevated", false);
-  AppProcess first = StartApp(AppExePath(folder, false));
-  HWND box = WaitForMessageBox(first.pid, stepTimeoutMs);
-  ASSERT_TRUE(box) << "the first start vanished";
-  SetHolder(held.Get(), first.pid);
+  CleaningRun first;
+  ASSERT_TRUE(StartRealToQuestion(first, StageFolder(L"lock_elevated", false), stepTimeoutMs))
+      << "the first start vanished";
+  SetHolder(held.Get(), first.app.pid);
   TkHandle writable(OpenFileMappingW(FILE_MAP_WRITE, FALSE, lockName));
   EXPECT_EQ(writable.Get(), nullptr) << "the section is writable: not the case this test is about";
 
-  AppProcess second = StartApp(AppExePath(folder, false));
-  ASSERT_TRUE(second);
-  EXPECT_FALSE(ShowsAWindowBeforeItEnds(second, stepTimeoutMs))
-      << "the second start shows a window";
-  EXPECT_EQ(WaitForExit(second, stepTimeoutMs), 0u);
-  ASSERT_TRUE(PressButton(box, IDNO));
-  EXPECT_EQ(WaitForExit(first, stepTimeoutMs), 0u);
+  EXPECT_TRUE(SecondStartHandsOver(first, stepTimeoutMs));
+  EXPECT_TRUE(AnswerNo(first, stepTimeoutMs));
 }

@@ -26,9 +26,9 @@ auto PollUntil(DWORD timeoutMs, Probe probe, DWORD intervalMs = PollInterval())
 // The absence checks: something that must not happen ("no second box appears", "the question
 // stays open") cannot be waited for, because when all is well it never comes. So the state is
 // watched for this long, the one time a test gives a fault to show itself: a box or a window
-// that the program opens at an event shows within some tens of milliseconds on this machine,
-// loaded or not, and a check that is too short only lets a fault pass, it never fails a sound
-// program.
+// that the program opens at an event shows within some tens of milliseconds here. On a busy
+// machine a late one may come after the check; a check too short lets a fault pass, it never
+// fails a sound program, so it can stay short.
 const DWORD absenceCheckMs = 300;
 
 // True when state() held at every look, every intervalMs for forMs; false at the first look at

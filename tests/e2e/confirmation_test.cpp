@@ -14,7 +14,7 @@
 
 namespace {
 
-const std::string appTitle = std::string(productName) + " " + productVersion;
+const std::string appTitle = WindowTitle(productName, productVersion);
 const std::string productInfoText = appTitle + productInfoBlock;
 
 HWND WaitForInfoBox(DWORD pid) {

@@ -22,7 +22,7 @@
 
 namespace {
 
-const std::string appTitle = std::string(productName) + " " + productVersion;
+const std::string appTitle = WindowTitle(productName, productVersion);
 
 int SystemDpi() { return GetDeviceCaps(TkScreenDc(), LOGPIXELSY); }
 
@@ -69,7 +69,8 @@ void CheckDialogLayout(const wchar_t* name, const Env& env, int layoutDpi, RECT 
   const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
   auto S = [layoutDpi](int length) { return TkScaledLength(length, layoutDpi); };
   auto ScaledRect = [&](int x, int y, int w, int h) {
-    return RECT{S(x), S(y), S(x + w), S(y + h)};
+    LayoutBox b = ScaledBox(x, y, w, h, layoutDpi);
+    return RECT{b.x, b.y, b.x + b.width, b.y + b.height};
   };
   CleaningRun run;
   ASSERT_TRUE(StartStandInRun(run, name, 60000, env));

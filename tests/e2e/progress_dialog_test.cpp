@@ -19,7 +19,7 @@
 
 namespace {
 
-const std::string appTitle = std::string(productName) + " " + productVersion;
+const std::string appTitle = WindowTitle(productName, productVersion);
 
 }  // namespace
 

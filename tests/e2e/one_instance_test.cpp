@@ -9,6 +9,7 @@
 
 #include "driver/driver.h"
 #include "frontend/helper_file.h"
+#include "frontend/texts.h"
 #include "tests/support/step_timeout.h"
 
 namespace {
@@ -184,4 +185,28 @@ TEST(OneInstance, AReadOnlyLockOfARunningOrdalixStillStopsTheSecondStart) {
 
   EXPECT_TRUE(SecondStartHandsOver(first, stepTimeoutMs));
   EXPECT_TRUE(AnswerNo(first, stepTimeoutMs));
+}
+
+// A start that only shows its start-up "Fehler" box has no run to protect. Once the user has put
+// Vesk.exe back, the next start does its own checks and asks, while the first box stays; a start
+// after that hands over to the one that asks.
+TEST(OneInstance, AStartThatOnlyShowsItsErrorBoxHoldsNoLock) {
+  std::wstring folder = StageFolder(L"lock_mended", false);
+  std::wstring helper = folder + L"\\" + helperFileWide, aside = helper + L".aside";
+  ASSERT_TRUE(MoveFileW(helper.c_str(), aside.c_str()));
+  AppProcess failed = StartApp(AppExePath(folder, false));
+  HWND errorBox = WaitForMessageBox(failed.pid, stepTimeoutMs);
+  ASSERT_TRUE(errorBox);
+  ASSERT_EQ(MessageBoxText(errorBox), helperMissingText);
+  ASSERT_TRUE(MoveFileW(aside.c_str(), helper.c_str()));
+
+  CleaningRun mended;
+  ASSERT_TRUE(StartRealToQuestion(mended, folder, stepTimeoutMs)) << "the start did not ask";
+  EXPECT_TRUE(IsWindow(errorBox)) << "the first box went";
+
+  EXPECT_TRUE(SecondStartHandsOver(mended, stepTimeoutMs)) << "the third start did not hand over";
+
+  ASSERT_TRUE(PressButton(errorBox, IDOK));
+  EXPECT_EQ(WaitForExit(failed, stepTimeoutMs), 0u);
+  EXPECT_TRUE(AnswerNo(mended, stepTimeoutMs));
 }

@@ -10,29 +10,77 @@ using namespace driver_internal;
 
 CleaningRun::~CleaningRun() { KillProcessesNamed(helperFileWide); }
 
-bool StartToQuestion(CleaningRun& run, const std::wstring& folder, const Env& env,
-                     DWORD timeoutMs) {
+namespace {
+
+bool StartProgramToQuestion(CleaningRun& run, const std::wstring& folder, bool testBuild,
+                            const Env& env, DWORD timeoutMs) {
   run.folder = folder;
-  run.env = {{testTotalPhysVariable, "1073741824"}};  // later entries win
-  run.env.insert(run.env.end(), env.begin(), env.end());
-  run.app = StartApp(AppExePath(folder, true), L"", run.env);
+  run.testBuild = testBuild;
+  run.env = env;
+  run.app = StartApp(AppExePath(folder, testBuild), L"", run.env);
   if (!run.app) {
-    DriverFailure("the test build did not start from " + Narrow(folder));
+    DriverFailure("the program did not start from " + Narrow(folder));
     return false;
   }
   run.question = WaitForMessageBox(run.app.pid, timeoutMs);
   if (!run.question || MessageBoxText(run.question) != confirmationText) {
-    DriverFailure(run.question
-                      ? "another box instead of the question: " + MessageBoxText(run.question)
-                      : std::string("no confirmation box"));
+    DWORD exitCode = ExitCodeOf(run.app.process, 0);
+    DriverFailure(
+        run.question ? "another box instead of the question: " + MessageBoxText(run.question)
+        : exitCode == STILL_ACTIVE
+            ? std::string("no confirmation box")
+            : "no confirmation box; the program ended with exit code " + std::to_string(exitCode));
     return false;
   }
   return true;
 }
 
+}  // namespace
+
+bool StartToQuestion(CleaningRun& run, const std::wstring& folder, const Env& env,
+                     DWORD timeoutMs) {
+  Env withMemory = {{testTotalPhysVariable, "1073741824"}};  // later entries win
+  withMemory.insert(withMemory.end(), env.begin(), env.end());
+  return StartProgramToQuestion(run, folder, true, withMemory, timeoutMs);
+}
+
+bool StartRealToQuestion(CleaningRun& run, const std::wstring& folder, DWORD timeoutMs) {
+  return StartProgramToQuestion(run, folder, false, {}, timeoutMs);
+}
+
 bool AnswerYes(CleaningRun& run, DWORD timeoutMs) {
   if (!PressButton(run.question, IDYES) || !WaitUntilGone(run.question, timeoutMs)) {
     DriverFailure("the confirmation box did not take Yes");
+    return false;
+  }
+  return true;
+}
+
+bool AnswerNo(CleaningRun& run, DWORD timeoutMs) {
+  if (!PressButton(run.question, IDNO)) {
+    DriverFailure("the confirmation box has no No");
+    return false;
+  }
+  DWORD exitCode = WaitForExit(run.app, timeoutMs);
+  if (exitCode != 0) {
+    DriverFailure("after No the program ended with exit code " + std::to_string(exitCode) +
+                  (exitCode == STILL_ACTIVE ? " (it did not end)" : ""));
+    return false;
+  }
+  return true;
+}
+
+bool SecondStartHandsOver(CleaningRun& run, DWORD timeoutMs) {
+  AppProcess second = StartApp(AppExePath(run.folder, run.testBuild), L"", run.env);
+  if (!second) {
+    DriverFailure("the second start did not start");
+    return false;
+  }
+  bool shown = ShowsAWindowBeforeItEnds(second, timeoutMs);
+  DWORD exitCode = WaitForExit(second, timeoutMs);
+  if (shown || exitCode != 0) {
+    DriverFailure(std::string(shown ? "the second start showed a window; " : "") +
+                  "it ended with exit code " + std::to_string(exitCode));
     return false;
   }
   return true;

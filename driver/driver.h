@@ -5,11 +5,12 @@
 #pragma once
 #include <windows.h>
 
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "driver/wait.h"  // NowMs, PollUntil, WatchUntilExit
+#include "driver/wait.h"  // NowMs, PollUntil, HoldsFor, WatchUntilExit, SetPollInterval
 #include "toolkit/handle.h"
 
 using Env = std::vector<std::pair<std::string, std::string>>;
@@ -18,16 +19,11 @@ using Env = std::vector<std::pair<std::string, std::string>>;
 // What goes wrong beyond what a call returns (a copy that failed, an exit code that cannot be
 // read, a run that did not get as far as asked) goes to the failure handler, with a sentence that
 // says what. The default one writes it to stderr; the end-to-end tests make each one a failure of
-// the running test (tests/e2e/gtest_failures.cpp). Counted either way.
+// the running test (tests/support/gtest_failures.cpp). Counted either way.
 typedef void (*DriverFailureHandler)(const std::string& what);
 DriverFailureHandler SetDriverFailureHandler(DriverFailureHandler handler);  // returns the last
 void DriverFailure(const std::string& what);
 int DriverFailureCount();
-
-// Time (wait.h) ----------------------------------------------------------------------------------
-// How often the WaitFor... calls and the waits of wait.h look: 20 ms unless set. The bench looks
-// every millisecond.
-void SetPollInterval(DWORD ms);
 
 // Staging ----------------------------------------------------------------------------------------
 // The programs' file names: the product's, the test build's (the helper's: frontend/helper_file.h).
@@ -45,6 +41,9 @@ std::wstring AppExePath(const std::wstring& folder, bool testBuild);
 bool RemovePath(const std::wstring& path);
 bool WriteBytes(const std::wstring& path, const std::string& bytes);
 std::string ReadBytes(const std::wstring& path);  // empty when unreadable
+// Every file and folder under root, each as "path size time-of-last-writing": two listings are
+// alike when nothing under root was made, removed or written meanwhile.
+std::vector<std::wstring> FolderListing(const std::wstring& root);
 // Byte by byte between narrow and wide text, for names and messages ('?' for what a byte
 // cannot hold).
 std::wstring Widen(const std::string& text);
@@ -116,6 +115,9 @@ HWND WaitForWindow(DWORD pid, const char* className, DWORD timeoutMs, HWND other
 // while a program runs, such as an IME window, are no boxes.
 HWND WaitForMessageBox(DWORD pid, DWORD timeoutMs, HWND other = nullptr);
 int CountMessageBoxes(DWORD pid);
+// The process's boxes with that caption, and the first of them, waiting up to timeoutMs for one.
+std::vector<HWND> MessageBoxesCaptioned(DWORD pid, const std::string& caption);
+HWND WaitForMessageBoxCaptioned(DWORD pid, const std::string& caption, DWORD timeoutMs);
 // A run's windows as they are now: the backdrop, and the dialog that it owns; null where one does
 // not show (yet).
 struct RunWindows {
@@ -129,6 +131,7 @@ bool WaitUntilGone(HWND window, DWORD timeoutMs);  // destroyed or hidden
 bool WaitForForeground(HWND window, DWORD timeoutMs);
 std::string ClassOf(HWND window);
 std::string TextOf(HWND window);  // WM_GETTEXT as Unicode, converted to Windows-1252
+HWND OwnerOf(HWND window);        // GW_OWNER; null when the window has none
 
 struct ControlInfo {
   HWND hwnd;
@@ -140,6 +143,8 @@ struct ControlInfo {
   RECT rect;  // in the parent's client coordinates
 };
 std::vector<ControlInfo> ChildControls(HWND parent);  // direct children, in z-order
+// The control with that id among them; null when there is none.
+const ControlInfo* ControlWithId(const std::vector<ControlInfo>& controls, int id);
 
 // Message boxes ----------------------------------------------------------------------------------
 std::string MessageBoxText(HWND box);            // the static with id 0xFFFF
@@ -148,7 +153,6 @@ bool MessageBoxHasIcon(HWND box);                // a visible static with SS_ICO
 // True when the box's icon shows the same pixels as the system icon (IDI_HAND, IDI_QUESTION,
 // IDI_ASTERISK...) drawn by us. Tells the stop icon of style 16 from the others.
 bool MessageBoxIconIs(HWND box, LPCSTR systemIcon);
-HWND OwnerOf(HWND window);  // GW_OWNER; null when the window has none
 
 struct MessageBoxInfo {
   std::string caption;
@@ -165,6 +169,14 @@ MessageBoxInfo DescribeMessageBox(HWND box);
 bool PressButton(HWND window, int id);
 // Posts WM_COMMAND(id, BN_CLICKED) to the window itself, as if its button had been clicked.
 void PostCommand(HWND window, int id);
+// Real keys (SendInput) to the window, brought to the foreground: pressed in that order and let
+// go in the other (e.g. {VK_MENU, VK_F4}). Under Wine 8, input from this process reaches the
+// foreground window of another process as a real key (F1 raises WM_HELP), which a posted
+// WM_KEYDOWN does not. False when not all of it went in.
+bool PressKeys(HWND window, std::initializer_list<WORD> keys);
+// Real left clicks (SendInput) at the centre of the window, the mouse moved there first; false
+// when not all of them went in.
+bool ClickCentreOf(HWND window, int clicks);
 
 // Screenshots ------------------------------------------------------------------------------------
 // The whole screen (GetDC(NULL) + BitBlt) as a PNG. A bare file name goes into the screenshots
@@ -173,6 +185,13 @@ bool SaveScreenshot(const std::wstring& pngPath);
 // The screen's pixels in a rectangle as 0x00RRGGBB, row by row from its top-left; empty on failure.
 std::vector<DWORD> ScreenPixels(const RECT& rect);
 std::wstring ScreenshotFolder();
+// Waits until two looks at the screen's rectangle, a poll interval apart, show the same pixels
+// outside the `moving` rectangles (what animates, such as a marquee): what was drawn there has
+// reached the screen. False when it does not settle within timeoutMs.
+bool WaitForSteadyPicture(const RECT& area, DWORD timeoutMs, const std::vector<RECT>& moving = {});
+// Waits until the window is visible, its thread has handled what was sent to it, and its picture
+// on the screen is steady, its progress bars left out: the window is there and drawn.
+bool WaitUntilDrawn(HWND window, DWORD timeoutMs);
 
 // Cleaning runs ----------------------------------------------------------------------------------
 // A run of the test build from a staged folder. Whatever of it still runs when the holder goes
@@ -180,6 +199,7 @@ std::wstring ScreenshotFolder();
 struct CleaningRun {
   AppProcess app;
   std::wstring folder;
+  bool testBuild = true;    // OrdalixTest.exe or Ordalix.exe
   Env env;                  // as the program got it
   HWND question = nullptr;  // the confirmation box
   HWND backdrop = nullptr;  // window 0
@@ -195,9 +215,19 @@ struct CleaningRun {
 // waits for the confirmation box. False, with a driver failure, when the program does not start
 // or shows another box or none within timeoutMs.
 bool StartToQuestion(CleaningRun& run, const std::wstring& folder, const Env& env, DWORD timeoutMs);
+// The same with the real folder\Ordalix.exe, which takes no test variables (under Wine its plan
+// is empty: only No is ever answered there).
+bool StartRealToQuestion(CleaningRun& run, const std::wstring& folder, DWORD timeoutMs);
 // Answers the confirmation box Yes; false with a driver failure when it does not go.
 bool AnswerYes(CleaningRun& run, DWORD timeoutMs);
-// Both.
+// Answers the confirmation box No and waits for the program's end; false with a driver failure
+// when it does not end with exit code 0 within timeoutMs.
+bool AnswerNo(CleaningRun& run, DWORD timeoutMs);
+// Starts the run's program a second time, as it was started: true when that start ends within
+// timeoutMs with exit code 0, having shown no window (it hands over to the first); false with a
+// driver failure otherwise.
+bool SecondStartHandsOver(CleaningRun& run, DWORD timeoutMs);
+// Both of StartToQuestion and AnswerYes.
 bool StartRun(CleaningRun& run, const std::wstring& folder, const Env& env, DWORD timeoutMs);
 // Waits for the backdrop and the dialog over it; false with a driver failure when they do not
 // show within timeoutMs.

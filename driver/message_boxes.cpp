@@ -1,4 +1,4 @@
-// Message boxes: their text, buttons and icon, read from outside.
+// Message boxes: their text, buttons and icon, read from outside with what windows.cpp finds.
 #include <algorithm>
 #include <optional>
 
@@ -75,8 +75,6 @@ bool MessageBoxIconIs(HWND box, LPCSTR systemIcon) {
       20);
   return known.value_or(false);
 }
-
-HWND OwnerOf(HWND window) { return GetWindow(window, GW_OWNER); }
 
 MessageBoxInfo DescribeMessageBox(HWND box) {
   return {TextOf(box), MessageBoxText(box), MessageBoxButtonIds(box), MessageBoxHasIcon(box),

@@ -51,3 +51,52 @@ bool SaveScreenshot(const std::wstring& pngPath) {
   std::vector<DWORD> pixels = ScreenPixels(screen);
   return !pixels.empty() && WritePng(path, pixels, screen.right, screen.bottom);
 }
+
+namespace {
+bool SamePictureOutside(const std::vector<DWORD>& a, const std::vector<DWORD>& b, const RECT& area,
+                        const std::vector<RECT>& moving) {
+  if (a.empty() || a.size() != b.size()) return false;
+  const int width = area.right - area.left;
+  for (size_t i = 0; i < a.size(); i++) {
+    if ((a[i] & 0xFFFFFF) == (b[i] & 0xFFFFFF)) continue;
+    POINT at = {area.left + LONG(i % width), area.top + LONG(i / width)};
+    bool inMoving = false;
+    for (const RECT& r : moving) inMoving = inMoving || PtInRect(&r, at);
+    if (!inMoving) return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool WaitForSteadyPicture(const RECT& area, DWORD timeoutMs, const std::vector<RECT>& moving) {
+  std::vector<DWORD> last;
+  return PollUntil(timeoutMs, [&] {
+    std::vector<DWORD> now = ScreenPixels(area);
+    bool steady = SamePictureOutside(last, now, area, moving);
+    last.swap(now);
+    return steady;
+  });
+}
+
+bool WaitUntilDrawn(HWND window, DWORD timeoutMs) {
+  const double start = NowMs();
+  // Sent messages are handled before painting, and the thread comes back to its loop only
+  // then: once it has answered, what is still to paint is painted next.
+  DWORD_PTR answer;
+  bool answered = PollUntil(timeoutMs, [&] {
+    return IsWindowVisible(window) &&
+           SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, timeoutMs, &answer);
+  });
+  if (!answered) return false;
+  RECT area;
+  GetWindowRect(window, &area);
+  std::vector<RECT> moving;
+  for (const ControlInfo& c : ChildControls(window)) {
+    if (!SameName(Widen(c.className), L"msctls_progress32")) continue;
+    RECT r;
+    GetWindowRect(c.hwnd, &r);
+    moving.push_back(r);
+  }
+  double left = timeoutMs - (NowMs() - start);
+  return WaitForSteadyPicture(area, left > 0 ? DWORD(left) : 0, moving);
+}

@@ -136,3 +136,18 @@ std::string ReadBytes(const std::wstring& path) {
   while (ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got) bytes.append(buffer, got);
   return bytes;
 }
+
+std::vector<std::wstring> FolderListing(const std::wstring& root) {
+  std::vector<std::wstring> listing;
+  ForEachEntry(root, [&](const std::wstring& path, bool directory) {
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data);
+    listing.push_back(path + L" " + std::to_wstring(data.nFileSizeLow) + L" " +
+                      std::to_wstring(data.ftLastWriteTime.dwLowDateTime));
+    if (directory) {
+      std::vector<std::wstring> inside = FolderListing(path);
+      listing.insert(listing.end(), inside.begin(), inside.end());
+    }
+  });
+  return listing;
+}

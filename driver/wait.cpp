@@ -1,8 +1,6 @@
 // Time: how often the waits of wait.h look.
 #include "driver/wait.h"
 
-#include "driver/driver.h"
-
 namespace {
 DWORD pollMs = 20;
 }  // namespace

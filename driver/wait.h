@@ -6,8 +6,9 @@
 
 #include "driver/clock.h"  // NowMs
 
-// How long a wait sleeps between two looks: 20 ms unless SetPollInterval (driver.h) said otherwise.
+// How long a wait sleeps between two looks: 20 ms unless set. The bench looks every millisecond.
 DWORD PollInterval();
+void SetPollInterval(DWORD ms);
 
 // Asks probe() every intervalMs until it gives something (a value that is true), at most timeoutMs
 // (0: once); returns what it gave last.
@@ -18,6 +19,26 @@ auto PollUntil(DWORD timeoutMs, Probe probe, DWORD intervalMs = PollInterval())
   for (;;) {
     auto found = probe();
     if (found || NowMs() - start >= timeoutMs) return found;
+    Sleep(intervalMs);
+  }
+}
+
+// The absence checks: something that must not happen ("no second box appears", "the question
+// stays open") cannot be waited for, because when all is well it never comes. So the state is
+// watched for this long, the one time a test gives a fault to show itself: a box or a window
+// that the program opens at an event shows within some tens of milliseconds here. On a busy
+// machine a late one may come after the check; a check too short lets a fault pass, it never
+// fails a sound program, so it can stay short.
+const DWORD absenceCheckMs = 300;
+
+// True when state() held at every look, every intervalMs for forMs; false at the first look at
+// which it did not.
+template <class State>
+bool HoldsFor(DWORD forMs, State state, DWORD intervalMs = PollInterval()) {
+  const double start = NowMs();
+  for (;;) {
+    if (!state()) return false;
+    if (NowMs() - start >= forMs) return true;
     Sleep(intervalMs);
   }
 }

@@ -34,6 +34,8 @@ bool ShowsAWindowBeforeItEnds(AppProcess& app, DWORD timeoutMs) {
   return shown;
 }
 
+HWND OwnerOf(HWND window) { return GetWindow(window, GW_OWNER); }
+
 std::string ClassOf(HWND window) {
   char name[256] = "";
   GetClassNameA(window, name, sizeof(name));
@@ -57,6 +59,20 @@ RunWindows FindRunWindows(DWORD pid) {
 
 HWND WaitForMessageBox(DWORD pid, DWORD timeoutMs, HWND other) {
   return WaitForWindow(pid, "#32770", timeoutMs, other);
+}
+
+std::vector<HWND> MessageBoxesCaptioned(DWORD pid, const std::string& caption) {
+  std::vector<HWND> boxes;
+  for (HWND window : TopLevelWindows(pid))
+    if (ClassOf(window) == "#32770" && TextOf(window) == caption) boxes.push_back(window);
+  return boxes;
+}
+
+HWND WaitForMessageBoxCaptioned(DWORD pid, const std::string& caption, DWORD timeoutMs) {
+  return PollUntil(timeoutMs, [&]() -> HWND {
+    std::vector<HWND> boxes = MessageBoxesCaptioned(pid, caption);
+    return boxes.empty() ? nullptr : boxes[0];
+  });
 }
 
 int CountMessageBoxes(DWORD pid) {
@@ -108,4 +124,10 @@ std::vector<ControlInfo> ChildControls(HWND parent) {
     controls.push_back(info);
   }
   return controls;
+}
+
+const ControlInfo* ControlWithId(const std::vector<ControlInfo>& controls, int id) {
+  for (const ControlInfo& c : controls)
+    if (c.id == id) return &c;
+  return nullptr;
 }

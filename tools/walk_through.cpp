@@ -88,7 +88,7 @@ int wmain(int argc, wchar_t** argv) {
   if (!app) return Fail("cannot start " + Narrow(program));
   HWND question = WaitForMessageBox(app.pid, stepTimeoutMs);
   if (!question) return Fail("no question box");
-  Sleep(300);  // painted
+  WaitUntilDrawn(question, stepTimeoutMs);
   // Below 128 MB (or with a file missing) the program refuses to start with its error box.
   if (TextOf(question) == errorCaption) {
     Say("1. The program refuses to start, " + Picture(pictures, L"1-error.png") + ":\n" +
@@ -133,7 +133,7 @@ int wmain(int argc, wchar_t** argv) {
 
   HWND result = WaitForMessageBox(app.pid, runTimeoutMs, question);
   if (!result) return Fail("no result box");
-  Sleep(300);
+  WaitUntilDrawn(result, stepTimeoutMs);
   Say("3. The result, " + Picture(pictures, L"3-result.png") + ":\n" +
       Indented(Utf8(MessageBoxText(result))));
   return PressOkAndEnd(app, result, "4", "result box");

@@ -6,7 +6,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "driver/wait.h"
 #include "helper/command_line.h"
 #include "testbuild/stand_ins/stand_in_variables.h"
 #include "toolkit/handle.h"
@@ -50,15 +49,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     HWND window = CreateWindowExA(0, "STATIC", "child", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100,
                                   nullptr, nullptr, nullptr, nullptr);
     SetForegroundWindow(window);
-    // Answers its messages for 10 s: a wait for nothing that only the time ends.
-    PollUntil(
-        10000,
-        [] {
-          MSG message;
-          while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-          return false;
-        },
-        10);
+    // Answers its messages until a timer of 10 s ends it: nothing but the time ends this wait.
+    SetTimer(window, 1, 10000, nullptr);
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0 && message.message != WM_TIMER)
+      DispatchMessageA(&message);
     return 0;
   }
   if (*parameter == '/') {

@@ -7,6 +7,7 @@
 #include "driver/driver.h"
 #include "frontend/dim.h"
 #include "frontend/texts.h"
+#include "tests/support/result_flow.h"
 #include "tests/support/step_timeout.h"
 #include "toolkit/gdi.h"
 #include "toolkit/handle.h"
@@ -49,15 +50,11 @@ LRESULT CALLBACK ColourWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
 // Waits for `object` up to `ms`, handling what other threads send to this one meanwhile, so
 // that a thread of ours that sends to the test's thread cannot block on it.
 bool WaitHandlingMessages(HANDLE object, DWORD ms) {
-  const double start = NowMs();
-  for (;;) {
-    DWORD waited = DWORD(NowMs() - start);
-    if (waited >= ms) return false;
-    if (MsgWaitForMultipleObjects(1, &object, FALSE, ms - waited, QS_SENDMESSAGE) == WAIT_OBJECT_0)
-      return true;
+  return PollUntil(ms, [object] {
     MSG msg;
-    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-  }
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);  // handles what was sent
+    return WaitForSingleObject(object, 0) == WAIT_OBJECT_0;
+  });
 }
 
 // Two windows of ours, the upper and the lower half of the screen, painting the blocks, on a
@@ -111,6 +108,21 @@ class ColourScreen {
   TkHandle thread_;
 };
 
+// Whether the screen shows the blocks: the middle pixel of each.
+bool ScreenShowsTheBlocks(int width, int height) {
+  std::vector<DWORD> screen = ScreenPixels(RECT{0, 0, width, height});
+  if (screen.empty()) return false;
+  for (int y = blockSize / 2; y < height; y += blockSize) {
+    for (int x = blockSize / 2; x < width; x += blockSize) {
+      COLORREF colour = BlockAt(x, y).colour;  // 0x00BBGGRR, the screen's pixels are 0x00RRGGBB
+      DWORD want =
+          DWORD(GetRValue(colour)) << 16 | DWORD(GetGValue(colour)) << 8 | GetBValue(colour);
+      if ((screen[(size_t)y * width + x] & 0xFFFFFF) != want) return false;
+    }
+  }
+  return true;
+}
+
 bool Inside(const std::vector<RECT>& rects, int x, int y) {
   POINT p = {x, y};
   for (const RECT& r : rects)
@@ -123,7 +135,8 @@ bool Inside(const std::vector<RECT>& rects, int x, int y) {
 TEST(Backdrop, ShowsTheDesktopAsItWasInDarkGrey) {
   const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
   ColourScreen colours;
-  Sleep(200);
+  ASSERT_TRUE(PollUntil(stepTimeoutMs, [&] { return ScreenShowsTheBlocks(width, height); }))
+      << "the colour blocks never showed on the screen";
 
   // Two helpers of 512 MB: the run lasts a few seconds.
   CleaningRun run;
@@ -174,8 +187,5 @@ TEST(Backdrop, ShowsTheDesktopAsItWasInDarkGrey) {
   EXPECT_GT(checked, width * height / 2);
 
   // The run goes on to its result as usual.
-  HWND result = WaitForMessageBox(app.pid, 3 * stepTimeoutMs);
-  ASSERT_TRUE(result) << "no result message";
-  ASSERT_TRUE(PressButton(result, IDOK));
-  EXPECT_EQ(WaitForExit(app, stepTimeoutMs), 0u);
+  ExpectResultThenOk(app);
 }

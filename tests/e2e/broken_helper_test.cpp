@@ -13,6 +13,7 @@
 #include "testbuild/test_environment.h"
 #include "tests/support/cancel_flow.h"
 #include "tests/support/leftovers.h"
+#include "tests/support/result_flow.h"
 #include "tests/support/step_timeout.h"
 
 namespace {
@@ -64,18 +65,12 @@ TEST(FaultDrills, BrokenHelperNeverHangsTheRun) {
         stepTimeoutMs));
     if (c.endless) {
       ASSERT_TRUE(WaitForRunWindows(run, stepTimeoutMs) && WaitForHelpers(run, 2, stepTimeoutMs));
-      Sleep(500);
-      HWND box = WaitForMessageBox(run.app.pid, 0);
-      EXPECT_EQ(box, (HWND)0) << MessageBoxText(box);
+      EXPECT_TRUE(HoldsFor(absenceCheckMs, [&] { return !WaitForMessageBox(run.app.pid, 0); }))
+          << "a box while the helpers run: " << MessageBoxText(WaitForMessageBox(run.app.pid, 0));
       ExpectCancelEndsEverything(run);
       continue;
     }
-    HWND result = WaitForMessageBox(run.app.pid, stepTimeoutMs);
-    ASSERT_TRUE(result) << "no result; exit code " << WaitForExit(run.app, 0);
-    EXPECT_EQ(MessageBoxText(result), nothingFreedText);
-    EXPECT_EQ(CountMessageBoxes(run.app.pid), 1);
-    ASSERT_TRUE(PressButton(result, IDOK));
-    EXPECT_EQ(WaitForExit(run.app, stepTimeoutMs), 0u);
+    EXPECT_EQ(ExpectResultThenOk(run.app, stepTimeoutMs).text, nothingFreedText);
     ExpectNothingOfOursRuns();
   }
 }
@@ -111,10 +106,6 @@ TEST(FaultDrills, NoHelperStartedFreesNothingWhateverTheFigures) {
     ASSERT_TRUE(StartRun(run, folder,
                          {{testTotalPhysVariable, c.total}, {testAvailPhysVariable, rise512MB}},
                          stepTimeoutMs));
-    HWND result = WaitForMessageBox(run.app.pid, stepTimeoutMs);
-    ASSERT_TRUE(result) << "no result";
-    EXPECT_EQ(MessageBoxText(result), c.text);
-    ASSERT_TRUE(PressButton(result, IDOK));
-    EXPECT_EQ(WaitForExit(run.app, stepTimeoutMs), 0u);
+    EXPECT_EQ(ExpectResultThenOk(run.app, stepTimeoutMs).text, c.text);
   }
 }

@@ -9,6 +9,7 @@
 #include "frontend/texts.h"
 #include "testbuild/test_environment.h"
 #include "tests/support/rect_text.h"
+#include "tests/support/result_flow.h"
 #include "tests/support/step_timeout.h"
 #include "toolkit/gdi.h"
 #include "toolkit/toolkit.h"
@@ -18,47 +19,8 @@ namespace {
 const std::string appTitle = WindowTitle(productName, productVersion);
 const std::string productInfoText = appTitle + productInfoBlock;
 
-// Under Wine 8, SendInput from this process reaches the foreground window of another process
-// as a real key (F1 raises WM_HELP), which a posted WM_KEYDOWN does not.
-void PressKeys(HWND window, std::initializer_list<WORD> keys) {
-  SetForegroundWindow(window);
-  std::vector<INPUT> input;
-  for (WORD key : keys) {
-    INPUT down = {};
-    down.type = INPUT_KEYBOARD;
-    down.ki.wVk = key;
-    input.push_back(down);
-  }
-  for (auto key = keys.end(); key != keys.begin();) {
-    INPUT up = {};
-    up.type = INPUT_KEYBOARD;
-    up.ki.wVk = *--key;
-    up.ki.dwFlags = KEYEVENTF_KEYUP;
-    input.push_back(up);
-  }
-  SendInput((UINT)input.size(), input.data(), sizeof(INPUT));
-}
-
-std::vector<HWND> BoxesCaptioned(DWORD pid, const std::string& caption) {
-  std::vector<HWND> boxes;
-  for (HWND window : TopLevelWindows(pid))
-    if (ClassOf(window) == "#32770" && TextOf(window) == caption) boxes.push_back(window);
-  return boxes;
-}
-
-// The first box of the process with that caption, waiting up to timeoutMs for one.
-HWND WaitForBoxCaptioned(DWORD pid, const std::string& caption, DWORD timeoutMs) {
-  return PollUntil(
-      timeoutMs,
-      [&]() -> HWND {
-        std::vector<HWND> boxes = BoxesCaptioned(pid, caption);
-        return boxes.empty() ? nullptr : boxes[0];
-      },
-      20);
-}
-
 HWND WaitForInfoBox(DWORD pid) {
-  return WaitForBoxCaptioned(pid, productInfoCaption, stepTimeoutMs);
+  return WaitForMessageBoxCaptioned(pid, productInfoCaption, stepTimeoutMs);
 }
 
 // The information box as it must look; closed with OK, after which no second one follows (a
@@ -70,18 +32,20 @@ void CloseInfoBox(DWORD pid, HWND info, HWND confirmation) {
   EXPECT_EQ(shown.text.substr(0, appTitle.size() + 1), appTitle + "\r");
   EXPECT_EQ(shown.buttons, std::vector<int>{IDOK});
   EXPECT_TRUE(MessageBoxIconIs(info, IDI_ASTERISK));
-  EXPECT_EQ(BoxesCaptioned(pid, productInfoCaption).size(), 1u);
+  EXPECT_EQ(MessageBoxesCaptioned(pid, productInfoCaption).size(), 1u);
   ASSERT_TRUE(PressButton(info, IDOK));
   ASSERT_TRUE(WaitUntilGone(info, stepTimeoutMs));
-  Sleep(300);
-  EXPECT_TRUE(BoxesCaptioned(pid, productInfoCaption).empty()) << "information box again";
+  EXPECT_TRUE(HoldsFor(absenceCheckMs, [&] {
+    return MessageBoxesCaptioned(pid, productInfoCaption).empty();
+  })) << "information box again";
   EXPECT_TRUE(IsWindowVisible(confirmation)) << "confirmation box gone";
 }
 
 // Answers No and watches the rest of the run: the program ends with 0 and never shows anything
 // but message boxes.
-void AnswerNo(AppProcess& app, HWND box) {
-  ASSERT_TRUE(PressButton(box, IDNO));
+void AnswerNoWatchingTheEnd(CleaningRun& run) {
+  AppProcess& app = run.app;
+  ASSERT_TRUE(PressButton(run.question, IDNO));
   WatchUntilExit(
       app.process, stepTimeoutMs,
       [&] {
@@ -96,33 +60,20 @@ void AnswerNo(AppProcess& app, HWND box) {
   EXPECT_TRUE(ProcessIdsNamed(helperFileWide).empty());
 }
 
-struct QuestionRun {
-  AppProcess app;
-  HWND box = nullptr;
-};
-
-// The real program (its plan is empty under Wine, so nothing but No is ever answered there).
-QuestionRun StartAndWaitForQuestion(const wchar_t* folderName) {
-  QuestionRun run;
-  run.app = StartApp(AppExePath(StageFolder(folderName, false), false));
-  if (run.app) run.box = WaitForMessageBox(run.app.pid, stepTimeoutMs);
-  return run;
-}
-
 }  // namespace
 
 TEST(Confirmation, AsksWithYesNoHelpAndTheInformationIcon) {
-  QuestionRun run = StartAndWaitForQuestion(L"confirm_looks");
-  ASSERT_TRUE(run.box);
-  MessageBoxInfo shown = DescribeMessageBox(run.box);
+  CleaningRun run;
+  ASSERT_TRUE(StartRealToQuestion(run, StageFolder(L"confirm_looks", false), stepTimeoutMs));
+  MessageBoxInfo shown = DescribeMessageBox(run.question);
   EXPECT_EQ(shown.caption, appTitle);
   EXPECT_EQ(shown.text, confirmationText);
   EXPECT_EQ(shown.buttons, (std::vector<int>{IDYES, IDNO, IDHELP}));
-  EXPECT_TRUE(MessageBoxIconIs(run.box, IDI_ASTERISK));
+  EXPECT_TRUE(MessageBoxIconIs(run.question, IDI_ASTERISK));
   EXPECT_EQ(shown.owner, nullptr);
   EXPECT_EQ(TopLevelWindows(run.app.pid).size(), 1u);
   SaveScreenshot(L"confirmation_box.png");
-  AnswerNo(run.app, run.box);
+  AnswerNoWatchingTheEnd(run);
 }
 
 namespace {
@@ -131,14 +82,14 @@ namespace {
 // names a file, closes it with OK and answers No.
 void HelpThenOkThenNo(const wchar_t* folderName, void (*askHelp)(HWND box),
                       const wchar_t* picture = nullptr) {
-  QuestionRun run = StartAndWaitForQuestion(folderName);
-  ASSERT_TRUE(run.box);
-  askHelp(run.box);
+  CleaningRun run;
+  ASSERT_TRUE(StartRealToQuestion(run, StageFolder(folderName, false), stepTimeoutMs));
+  askHelp(run.question);
   if (testing::Test::HasFatalFailure()) return;
   HWND info = WaitForInfoBox(run.app.pid);
-  if (picture) SaveScreenshot(picture);
-  CloseInfoBox(run.app.pid, info, run.box);
-  AnswerNo(run.app, run.box);
+  if (picture && info && WaitUntilDrawn(info, stepTimeoutMs)) SaveScreenshot(picture);
+  CloseInfoBox(run.app.pid, info, run.question);
+  AnswerNoWatchingTheEnd(run);
 }
 
 }  // namespace
@@ -179,15 +130,12 @@ TEST(Confirmation, TheWidestContactLineKeepsTheInformationBoxOnTheScreen) {
   std::wstring folder = StageFolder(L"confirm_widest_contact", false);
   ASSERT_TRUE(CopyFileW(BuildTreePath(ORDALIX_WIDEST_CONTACT).c_str(),
                         AppExePath(folder, false).c_str(), FALSE));
-  QuestionRun run;
-  run.app = StartApp(AppExePath(folder, false));
-  ASSERT_TRUE(run.app);
-  run.box = WaitForMessageBox(run.app.pid, stepTimeoutMs);
-  ASSERT_TRUE(run.box);
-  ASSERT_TRUE(PressButton(run.box, IDHELP));
+  CleaningRun run;
+  ASSERT_TRUE(StartRealToQuestion(run, folder, stepTimeoutMs));
+  ASSERT_TRUE(PressButton(run.question, IDHELP));
   HWND info = WaitForInfoBox(run.app.pid);
   ASSERT_TRUE(info);
-  SaveScreenshot(L"information_box_widest_contact.png");
+  if (WaitUntilDrawn(info, stepTimeoutMs)) SaveScreenshot(L"information_box_widest_contact.png");
 
   RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   auto inside = [&screen](const RECT& r) {
@@ -216,7 +164,7 @@ TEST(Confirmation, TheWidestContactLineKeepsTheInformationBoxOnTheScreen) {
   EXPECT_TRUE(sawIcon && sawText);
   ASSERT_TRUE(PressButton(info, IDOK));
   ASSERT_TRUE(WaitUntilGone(info, stepTimeoutMs));
-  AnswerNo(run.app, run.box);
+  AnswerNoWatchingTheEnd(run);
 }
 
 TEST(Confirmation, F1ShowsTheInformationBox) {
@@ -226,9 +174,9 @@ TEST(Confirmation, F1ShowsTheInformationBox) {
 // Help events while the information box is up, from wherever they come, open no second box: a
 // box without Help hands F1 to its owner, the confirmation box, whose callback runs again.
 TEST(Confirmation, HelpWhileTheInformationBoxIsUpOpensNoSecondOne) {
-  QuestionRun run = StartAndWaitForQuestion(L"confirm_one_info");
-  ASSERT_TRUE(run.box);
-  ASSERT_TRUE(PressButton(run.box, IDHELP));
+  CleaningRun run;
+  ASSERT_TRUE(StartRealToQuestion(run, StageFolder(L"confirm_one_info", false), stepTimeoutMs));
+  ASSERT_TRUE(PressButton(run.question, IDHELP));
   HWND info = WaitForInfoBox(run.app.pid);
   ASSERT_TRUE(info) << "no information box";
   // WM_HELP is sent from a thread of ours with a deadline: a box opened in the callback would
@@ -249,29 +197,30 @@ TEST(Confirmation, HelpWhileTheInformationBoxIsUpOpensNoSecondOne) {
       {"F1 in the information box", info, true},
       {"F1 in the information box again", info, true},
       {"WM_HELP to the information box", info, false},
-      {"WM_HELP to the confirmation box", run.box, false},
+      {"WM_HELP to the confirmation box", run.question, false},
       {"F1 once more", info, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.realKey)
-      PressKeys(c.target, {VK_F1});
+      ASSERT_TRUE(PressKeys(c.target, {VK_F1}));
     else
       sendHelp(c.target);
-    Sleep(300);
-    ASSERT_EQ(BoxesCaptioned(run.app.pid, productInfoCaption).size(), 1u);
-    ASSERT_TRUE(IsWindowVisible(info));
+    ASSERT_TRUE(HoldsFor(absenceCheckMs, [&] {
+      return MessageBoxesCaptioned(run.app.pid, productInfoCaption).size() == 1 &&
+             IsWindowVisible(info);
+    })) << "a second information box, or none";
   }
-  CloseInfoBox(run.app.pid, info, run.box);
-  EXPECT_EQ(TopLevelWindows(run.app.pid), std::vector<HWND>{run.box});
-  AnswerNo(run.app, run.box);
+  CloseInfoBox(run.app.pid, info, run.question);
+  EXPECT_EQ(TopLevelWindows(run.app.pid), std::vector<HWND>{run.question});
+  AnswerNoWatchingTheEnd(run);
 }
 
 // A Yes/No box has no Cancel: none of these may answer it (Wine would answer IDCANCEL).
 TEST(Confirmation, EscAndCloseLeaveTheQuestionOpen) {
-  QuestionRun run = StartAndWaitForQuestion(L"confirm_esc");
-  ASSERT_TRUE(run.box);
-  HWND box = run.box;
+  CleaningRun run;
+  ASSERT_TRUE(StartRealToQuestion(run, StageFolder(L"confirm_esc", false), stepTimeoutMs));
+  HWND box = run.question;
   struct Case {
     const char* name;
     void (*act)(HWND box);
@@ -286,11 +235,11 @@ TEST(Confirmation, EscAndCloseLeaveTheQuestionOpen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.act(box);
-    Sleep(300);
-    ASSERT_TRUE(IsWindowVisible(box));
-    ASSERT_EQ(WaitForSingleObject(run.app.process, 0), (DWORD)WAIT_TIMEOUT);
+    ASSERT_TRUE(HoldsFor(absenceCheckMs, [&] {
+      return IsWindowVisible(box) && WaitForSingleObject(run.app.process, 0) == WAIT_TIMEOUT;
+    })) << "the question was answered";
   }
-  AnswerNo(run.app, box);
+  AnswerNoWatchingTheEnd(run);
 }
 
 // Help any number of times, one box after the other; then Yes still starts the run.
@@ -308,8 +257,5 @@ TEST(Confirmation, HelpThreeTimesThenYesStartsTheRun) {
   }
   ASSERT_TRUE(PressButton(box, IDYES));
   ASSERT_TRUE(WaitForWindow(app.pid, TkWindowClass, stepTimeoutMs)) << "no progress dialog";
-  HWND result = WaitForBoxCaptioned(app.pid, appTitle, 3 * stepTimeoutMs);
-  ASSERT_TRUE(result) << "no result message";
-  ASSERT_TRUE(PressButton(result, IDOK));
-  EXPECT_EQ(WaitForExit(app, stepTimeoutMs), 0u);
+  EXPECT_EQ(ExpectResultThenOk(app).caption, appTitle);
 }

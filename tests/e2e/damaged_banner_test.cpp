@@ -68,11 +68,8 @@ TEST(FaultDrills, DamagedBannerGivesItsErrorBox) {
     ASSERT_TRUE(WriteBytes(folder + L"\\" + Widen(banners[s].file), pristine[s]));
   ASSERT_TRUE(
       WriteBytes(folder + L"\\" + Widen(banners[0].file), ReadBytes(crashers + L"\\" + readable)));
-  AppProcess app = StartApp(AppExePath(folder, false));
-  ASSERT_TRUE(app);
-  HWND box = WaitForMessageBox(app.pid, stepTimeoutMs);
-  ASSERT_TRUE(box) << "no box; exit code " << WaitForExit(app, 0);
-  EXPECT_EQ(MessageBoxText(box), confirmationText) << Narrow(readable) << " as a banner";
-  ASSERT_TRUE(PressButton(box, IDNO));
-  EXPECT_EQ(WaitForExit(app, stepTimeoutMs), 0u);
+  CleaningRun run;
+  ASSERT_TRUE(StartRealToQuestion(run, folder, stepTimeoutMs))
+      << Narrow(readable) << " as a banner";
+  EXPECT_TRUE(AnswerNo(run, stepTimeoutMs));
 }

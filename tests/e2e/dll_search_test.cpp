@@ -94,7 +94,7 @@ TEST(PlantedDlls, ArePreferredWhereNothingLimitsTheSearch) {
 
 // Where SetDefaultDllDirectories is missing (Windows 7 without KB2533623), the program's folder
 // stays first in the search for a DLL named without a folder. The program's preload
-// (TkLoadDllsFromSystemOnly, run by tests/win/dll_limit_child.cpp with that call missing) takes
+// (TkLoadDllsFromSystemOnly, run by tests/support/dll_limit_child.cpp with that call missing) takes
 // these DLLs from the system folder first, so that a later load by name finds them loaded. The
 // search limit alone is the control: it lets each planted DLL in.
 TEST(PlantedDlls, StayOutOfThePreloadWhereTheSearchLimitIsMissing) {

@@ -9,6 +9,7 @@
 #include "frontend/texts.h"
 #include "testbuild/stand_ins/stand_in_variables.h"
 #include "testbuild/test_environment.h"
+#include "tests/support/result_flow.h"
 #include "tests/support/step_timeout.h"
 
 namespace {
@@ -74,14 +75,10 @@ TEST(LongFolder, HelpersStartOrTheRunSaysNothingWasFreed) {
     ASSERT_TRUE(run.question) << "no box; started " << how;
     ASSERT_EQ(MessageBoxText(run.question), confirmationText) << "started " << how;
     ASSERT_TRUE(AnswerYes(run, stepTimeoutMs));
-    HWND result = WaitForMessageBox(run.app.pid, stepTimeoutMs);
-    ASSERT_TRUE(result) << "no result";
+    std::string result = ExpectResultThenOk(run.app, stepTimeoutMs).text;
     bool started = GetFileAttributesW(record.c_str()) != INVALID_FILE_ATTRIBUTES;
-    EXPECT_EQ(MessageBoxText(result),
-              started ? "Der Vorgang wurde abgeschlossen.\rFreigegebener Speicher: 512 MB"
-                      : nothingFreedText);
-    ASSERT_TRUE(PressButton(result, IDOK));
-    EXPECT_EQ(WaitForExit(run.app, stepTimeoutMs), 0u);
+    EXPECT_EQ(result, started ? "Der Vorgang wurde abgeschlossen.\rFreigegebener Speicher: 512 MB"
+                              : nothingFreedText);
     if (length + 10 < 260) {
       EXPECT_TRUE(started) << "Vesk.exe's path is shorter than MAX_PATH";
     }

@@ -56,16 +56,11 @@ DWORD EndedProcessId() {
   return pid;
 }
 
-// Starts Ordalix.exe from a fresh folder and expects its question: it did not vanish.
-void ExpectQuestion(const wchar_t* folderName) {
-  std::wstring folder = StageFolder(folderName, false);
-  AppProcess app = StartApp(AppExePath(folder, false));
-  ASSERT_TRUE(app);
-  HWND box = WaitForMessageBox(app.pid, stepTimeoutMs);
-  ASSERT_TRUE(box) << "the start vanished; exit code " << WaitForExit(app, 0);
-  EXPECT_EQ(MessageBoxText(box), confirmationText);
-  ASSERT_TRUE(PressButton(box, IDNO));
-  EXPECT_EQ(WaitForExit(app, stepTimeoutMs), 0u);
+// Starts Ordalix.exe from that folder and expects its question (it did not vanish); answers No.
+void ExpectQuestion(const std::wstring& folder) {
+  CleaningRun run;
+  ASSERT_TRUE(StartRealToQuestion(run, folder, stepTimeoutMs)) << "the start did not ask";
+  EXPECT_TRUE(AnswerNo(run, stepTimeoutMs));
 }
 
 }  // namespace
@@ -102,17 +97,13 @@ TEST(OneInstance, ANameHeldByAnythingButARunningOrdalixStopsNoStart) {
     SCOPED_TRACE(c.name);
     TkHandle held = c.hold();
     ASSERT_TRUE(held);
-    ExpectQuestion(L"lock_foreign");
+    ExpectQuestion(StageFolder(L"lock_foreign", false));
   }
   // And each time the name is free again, an Ordalix takes it: the next start hands over.
-  std::wstring folder = StageFolder(L"lock_first", false);
-  AppProcess first = StartApp(AppExePath(folder, false));
-  HWND box = WaitForMessageBox(first.pid, stepTimeoutMs);
-  ASSERT_TRUE(box);
-  AppProcess second = StartApp(AppExePath(folder, false));
-  EXPECT_EQ(WaitForExit(second, stepTimeoutMs), 0u);
-  ASSERT_TRUE(PressButton(box, IDNO));
-  EXPECT_EQ(WaitForExit(first, stepTimeoutMs), 0u);
+  CleaningRun first;
+  ASSERT_TRUE(StartRealToQuestion(first, StageFolder(L"lock_first", false), stepTimeoutMs));
+  EXPECT_TRUE(SecondStartHandsOver(first, stepTimeoutMs));
+  EXPECT_TRUE(AnswerNo(first, stepTimeoutMs));
 }
 
 // A section that another program reserved and never committed: on Windows reading it faults.
@@ -121,29 +112,19 @@ TEST(OneInstance, ANameHeldByAnythingButARunningOrdalixStopsNoStart) {
 TEST(OneInstance, AReservedSectionIsNeverRead) {
   TkHandle held = MakeSection(L"", 0, PAGE_READWRITE | SEC_RESERVE);
   ASSERT_TRUE(held);
-  std::wstring folder = StageFolder(L"lock_reserved", false);
-  AppProcess first = StartApp(AppExePath(folder, false));
-  HWND box = WaitForMessageBox(first.pid, stepTimeoutMs);
-  ASSERT_TRUE(box) << "the first start vanished";
+  CleaningRun first;
+  ASSERT_TRUE(StartRealToQuestion(first, StageFolder(L"lock_reserved", false), stepTimeoutMs))
+      << "the first start vanished";
   TkView view(MapViewOfFile(held.Get(), FILE_MAP_WRITE, 0, 0, 4));
   ASSERT_TRUE(view);
   MEMORY_BASIC_INFORMATION memory = {};
   ASSERT_EQ(VirtualQuery(view, &memory, sizeof(memory)), sizeof(memory));
   EXPECT_EQ(memory.State, DWORD(MEM_RESERVE));
-  if (!IsBadWritePtr(view, sizeof(DWORD))) *static_cast<DWORD*>(view.Get()) = first.pid;
+  if (!IsBadWritePtr(view, sizeof(DWORD))) *static_cast<DWORD*>(view.Get()) = first.app.pid;
   view.Reset();
 
-  AppProcess second = StartApp(AppExePath(folder, false));
-  ASSERT_TRUE(second);
-  HWND secondBox = WaitForMessageBox(second.pid, stepTimeoutMs);
-  EXPECT_TRUE(secondBox) << "the second start vanished; exit code " << WaitForExit(second, 0);
-  if (secondBox) {
-    EXPECT_EQ(MessageBoxText(secondBox), confirmationText);
-    ASSERT_TRUE(PressButton(secondBox, IDNO));
-    EXPECT_EQ(WaitForExit(second, stepTimeoutMs), 0u);
-  }
-  ASSERT_TRUE(PressButton(box, IDNO));
-  EXPECT_EQ(WaitForExit(first, stepTimeoutMs), 0u);
+  ExpectQuestion(first.folder);
+  EXPECT_TRUE(AnswerNo(first, stepTimeoutMs));
 }
 
 // The denied case above is real: the test's own open of such a section fails too, so the start
@@ -161,10 +142,8 @@ TEST(OneInstance, ASectionWithoutAccessCannotBeOpened) {
 // read the name of a running Ordalix still hands over to it instead of running beside it.
 TEST(OneInstance, AReadOnlyLockOfARunningOrdalixStillStopsTheSecondStart) {
   {
-    std::wstring folder = StageFolder(L"lock_dacl", false);
-    AppProcess first = StartApp(AppExePath(folder, false));
-    HWND box = WaitForMessageBox(first.pid, stepTimeoutMs);
-    ASSERT_TRUE(box);
+    CleaningRun first;
+    ASSERT_TRUE(StartRealToQuestion(first, StageFolder(L"lock_dacl", false), stepTimeoutMs));
     TkHandle section(OpenFileMappingW(FILE_MAP_READ | READ_CONTROL, FALSE, lockName));
     ASSERT_TRUE(section);
     PACL dacl = nullptr;
@@ -185,29 +164,22 @@ TEST(OneInstance, AReadOnlyLockOfARunningOrdalixStillStopsTheSecondStart) {
         readable = true;
     }
     EXPECT_TRUE(readable) << "the lock is not readable by everyone in the session";
-    ASSERT_TRUE(PressButton(box, IDNO));
-    EXPECT_EQ(WaitForExit(first, stepTimeoutMs), 0u);
+    EXPECT_TRUE(AnswerNo(first, stepTimeoutMs));
   }
 
   // Read-only for everyone, as an elevated holder's is to a plain start; the first Ordalix could
   // not take it (it runs all the same) and the test writes its id there.
   TkHandle held = MakeSection(L"D:P(A;;GR;;;WD)", 0);
   ASSERT_TRUE(held);
-  std::wstring folder = StageFolder(L"lock_elevated", false);
-  AppProcess first = StartApp(AppExePath(folder, false));
-  HWND box = WaitForMessageBox(first.pid, stepTimeoutMs);
-  ASSERT_TRUE(box) << "the first start vanished";
-  SetHolder(held.Get(), first.pid);
+  CleaningRun first;
+  ASSERT_TRUE(StartRealToQuestion(first, StageFolder(L"lock_elevated", false), stepTimeoutMs))
+      << "the first start vanished";
+  SetHolder(held.Get(), first.app.pid);
   TkHandle writable(OpenFileMappingW(FILE_MAP_WRITE, FALSE, lockName));
   EXPECT_EQ(writable.Get(), nullptr) << "the section is writable: not the case this test is about";
 
-  AppProcess second = StartApp(AppExePath(folder, false));
-  ASSERT_TRUE(second);
-  EXPECT_FALSE(ShowsAWindowBeforeItEnds(second, stepTimeoutMs))
-      << "the second start shows a window";
-  EXPECT_EQ(WaitForExit(second, stepTimeoutMs), 0u);
-  ASSERT_TRUE(PressButton(box, IDNO));
-  EXPECT_EQ(WaitForExit(first, stepTimeoutMs), 0u);
+  EXPECT_TRUE(SecondStartHandsOver(first, stepTimeoutMs));
+  EXPECT_TRUE(AnswerNo(first, stepTimeoutMs));
 }
 
 // A start that only shows its start-up "Fehler" box has no run to protect. Once the user has put
@@ -223,19 +195,13 @@ TEST(OneInstance, AStartThatOnlyShowsItsErrorBoxHoldsNoLock) {
   ASSERT_EQ(MessageBoxText(errorBox), helperMissingText);
   ASSERT_TRUE(MoveFileW(aside.c_str(), helper.c_str()));
 
-  AppProcess mended = StartApp(AppExePath(folder, false));
-  HWND question = WaitForMessageBox(mended.pid, stepTimeoutMs);
-  ASSERT_TRUE(question) << "the start vanished; exit code " << WaitForExit(mended, 0);
-  EXPECT_EQ(MessageBoxText(question), confirmationText);
+  CleaningRun mended;
+  ASSERT_TRUE(StartRealToQuestion(mended, folder, stepTimeoutMs)) << "the start did not ask";
   EXPECT_TRUE(IsWindow(errorBox)) << "the first box went";
 
-  AppProcess third = StartApp(AppExePath(folder, false));
-  ASSERT_TRUE(third);
-  EXPECT_FALSE(ShowsAWindowBeforeItEnds(third, stepTimeoutMs)) << "the third start shows a window";
-  EXPECT_EQ(WaitForExit(third, stepTimeoutMs), 0u);
+  EXPECT_TRUE(SecondStartHandsOver(mended, stepTimeoutMs)) << "the third start did not hand over";
 
   ASSERT_TRUE(PressButton(errorBox, IDOK));
   EXPECT_EQ(WaitForExit(failed, stepTimeoutMs), 0u);
-  ASSERT_TRUE(PressButton(question, IDNO));
-  EXPECT_EQ(WaitForExit(mended, stepTimeoutMs), 0u);
+  EXPECT_TRUE(AnswerNo(mended, stepTimeoutMs));
 }

@@ -1,6 +1,5 @@
-// How a run ends from outside and what it leaves: impatient clicks on "Abbrechen", close events
-// from another program, the end of the session as Windows and Wine's wineboot bring it, and what
-// the finished run has freed (its images and the backdrop view).
+// The end of the session as Windows and Wine's wineboot bring it, while a run starts its helpers
+// or waits for them.
 #include <gtest/gtest.h>
 #include <stdio.h>
 
@@ -9,115 +8,11 @@
 
 #include "driver/driver.h"
 #include "frontend/helper_file.h"
-#include "frontend/object_numbers.h"
-#include "frontend/texts.h"
-#include "testbuild/run_report_lines.h"
 #include "testbuild/stand_ins/stand_in_variables.h"
 #include "testbuild/test_environment.h"
-#include "tests/support/cancel_flow.h"
 #include "tests/support/leftovers.h"
 #include "tests/support/reported_run.h"
 #include "tests/support/step_timeout.h"
-
-// Two clicks on "Abbrechen" in quick succession, with the real mouse: one question, and the run
-// goes on after No as before; then Yes ends it. Under Wine 8, two posted BM_CLICKs ask twice,
-// because the second reaches the button inside the question's modal loop; mouse clicks do not
-// reach the dialog while the question has it disabled.
-TEST(FaultDrills, TwoQuickClicksOnCancelAskOnce) {
-  CleaningRun run;
-  std::wstring folder = StageFolder(L"drill_clicks", true);
-  ASSERT_TRUE(UseHelper(folder, ORDALIX_STAND_IN_HELPER));
-  ASSERT_TRUE(StartRun(run, folder, {{standInSleepMsVariable, "60000"}}, stepTimeoutMs));
-  ASSERT_TRUE(WaitForRunWindows(run, stepTimeoutMs) && WaitForHelpers(run, 2, stepTimeoutMs));
-  Sleep(300);
-  RECT button;
-  GetWindowRect(GetDlgItem(run.dialog, CancelButton), &button);
-  LONG x = (button.left + button.right) / 2 * 65536 / GetSystemMetrics(SM_CXSCREEN);
-  LONG y = (button.top + button.bottom) / 2 * 65536 / GetSystemMetrics(SM_CYSCREEN);
-  std::vector<INPUT> clicks;
-  for (DWORD flags : {MOUSEEVENTF_MOVE, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP,
-                      MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}) {
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    input.mi.dx = x;
-    input.mi.dy = y;
-    input.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE;
-    clicks.push_back(input);
-  }
-  ASSERT_EQ(SendInput((UINT)clicks.size(), clicks.data(), sizeof(INPUT)), clicks.size());
-
-  HWND question = WaitForMessageBox(run.app.pid, stepTimeoutMs);
-  ASSERT_TRUE(question) << "no question";
-  Sleep(500);
-  EXPECT_EQ(CountMessageBoxes(run.app.pid), 1);
-  EXPECT_EQ(MessageBoxText(question), cancelQuestionText);
-  ASSERT_TRUE(PressButton(question, IDNO));
-  ASSERT_TRUE(WaitUntilGone(question, stepTimeoutMs));
-  Sleep(500);
-  HWND again = WaitForMessageBox(run.app.pid, 0);
-  EXPECT_EQ(again, (HWND)0) << "asked again: " << MessageBoxText(again);
-  EXPECT_TRUE(IsWindowVisible(run.dialog));
-  for (HANDLE helper : run.helpers) EXPECT_EQ(ExitCodeOf(helper, 0), STILL_ACTIVE);
-  ExpectCancelEndsEverything(run);
-}
-
-// Another program closes the dialog while the real Vesk.exe "/128" runs: the program ends at
-// once, without waiting for the helper, and the helper ends by itself.
-TEST(FaultDrills, CloseEventFromAnotherProgramLeavesTheHelperToItsEnd) {
-  CleaningRun run;
-  ASSERT_TRUE(StartRun(run, StageFolder(L"drill_close", true),
-                       {{testTotalPhysVariable, "134217728"}}, stepTimeoutMs));
-  ASSERT_TRUE(WaitForRunWindows(run, stepTimeoutMs) && WaitForHelpers(run, 1, stepTimeoutMs));
-  // Held, the helper cannot end before the program, however late the program ends: one that
-  // waited for it would not end at all, one that ended it leaves it killed.
-  EXPECT_GT(HoldProcess(run.helpers[0], true), 0);
-  double closed = NowMs();
-  PostMessageW(run.dialog, WM_CLOSE, 0, 0);
-  EXPECT_EQ(WaitForExit(run.app, stepTimeoutMs), 0u);
-  double programEnded = NowMs();
-  EXPECT_EQ(ExitCodeOf(run.helpers[0], 0), STILL_ACTIVE) << "the helper was ended with the program";
-  HoldProcess(run.helpers[0], false);
-  EXPECT_EQ(ExitCodeOf(run.helpers[0], stepTimeoutMs), 0u) << "the helper did not end by itself";
-  printf("close event: program ended after %.1f ms\n", programEnded - closed);
-  ExpectNothingOfOursRuns();
-}
-
-// The run gives back what it made: by snapshotAfter the five images' bitmaps and the backdrop
-// view are gone. Prints the program's GDI and USER object counts (Wine 8 reports 0 for both).
-TEST(FaultDrills, FinishedRunHasFreedItsImagesAndBackdropView) {
-  CleaningRun run;
-  std::wstring report;
-  ASSERT_TRUE(StartReportedRun(run, L"drill_leaks", {{standInSleepMsVariable, "300"}}, &report));
-  HWND result = WaitForMessageBox(run.app.pid, stepTimeoutMs);
-  ASSERT_TRUE(result) << "no result";
-  ASSERT_TRUE(PressButton(result, IDOK));
-  EXPECT_EQ(WaitForExit(run.app, stepTimeoutMs), 0u);
-  ExpectNothingOfOursRuns();
-
-  // One line per memory query: the start-up check, snapshotBefore, the worker's, snapshotAfter.
-  const struct {
-    const char* point;
-    const char* images;
-    int view;
-  } expected[] = {{"query1", "00000", 0},
-                  {"query2", "11111", 1},
-                  {"query3", "11111", 1},
-                  {"query4", "00000", 0}};
-  std::vector<RunPoint> points = PointsNamed(ParseRunReport(ReadBytes(report)), queryPoint);
-  ASSERT_EQ(points.size(), 4u) << ReadBytes(report);
-  for (size_t i = 0; i < 4; i++) {
-    SCOPED_TRACE(expected[i].point);
-    EXPECT_EQ(points[i].point, expected[i].point);
-    EXPECT_EQ(points[i].images, expected[i].images);
-    EXPECT_EQ(points[i].view, expected[i].view);
-    printf("%-8s GDI objects %lu, USER objects %lu\n", expected[i].point, points[i].gdi,
-           points[i].user);
-  }
-  if (points[1].gdi > 0) {  // Windows counts
-    EXPECT_LT(points[3].gdi, points[1].gdi);
-    EXPECT_LT(points[3].user, points[1].user);
-  }
-}
 
 namespace {
 
@@ -143,7 +38,7 @@ TEST(FaultDrills, EndOfTheSessionIsACloseEvent) {
     CleaningRun run;
     std::wstring report;
     ASSERT_TRUE(StartSessionRun(run, L"drill_session_end", &report));
-    Sleep(offsetMs);
+    Sleep(offsetMs);  // the time is the case: where in the run the session ends
     DWORD_PTR agreed = 0;
     ASSERT_TRUE(SendMessageTimeoutW(run.dialog, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF,
                                     SMTO_NORMAL, stepTimeoutMs, &agreed));
@@ -178,7 +73,7 @@ TEST(SessionEnd, WinebootEndsTheRunAsACloseEvent) {
       CleaningRun run;
       std::wstring report;
       ASSERT_TRUE(StartSessionRun(run, L"drill_wineboot", &report));
-      Sleep(offsetMs);
+      Sleep(offsetMs);  // the time is the case: where in the run the session ends
       AppProcess boot =
           StartCommandLine(wineboot, L"\"wineboot.exe\" " + std::wstring(options), L"");
       ASSERT_TRUE(boot);

@@ -48,7 +48,7 @@ TEST(FaultDrills, CloseEventInTheStartPhaseLeavesEveryHelperToItsEnd) {
         run, L"drill_close_starts",
         {{testTotalPhysVariable, sixteenHelpers}, {standInSleepMsVariable, "400"}}, &report));
     ASSERT_TRUE(WaitForRunWindows(run, stepTimeoutMs));
-    Sleep(offsetMs);
+    Sleep(offsetMs);  // the time is the case: where in the start phase the close event comes
     double closed = NowMs(), ended = 0;
     PostMessageW(run.dialog, WM_CLOSE, 0, 0);
     // Each helper is opened while it runs, until the program and every helper have gone. A

@@ -1,6 +1,6 @@
 // The DLL search limit itself: a DLL planted beside a program and one planted in its current
 // directory, each under a name no system DLL has, loaded by name after the child has limited its
-// search (tests/win/dll_limit_child.cpp). The names are the test's own, so that nothing but the
+// search (tests/support/dll_limit_child.cpp). The names are the test's own, so that nothing but the
 // limit keeps the plants out: no KnownDLLs entry, no copy already loaded, no builtin of Wine's.
 #include <windows.h>
 #include <gtest/gtest.h>

@@ -172,7 +172,9 @@ DWORD WINAPI WatchAndCloseBox(void* param) {
       },
       10);
   if (!watch->box) return 1;
-  Sleep(50);
+  // Answered once the box's own message loop runs: TkMessageBox has done what it does before.
+  DWORD_PTR answer;
+  SendMessageTimeoutW(watch->box, WM_NULL, 0, 0, SMTO_NORMAL, stepTimeoutMs, &answer);
   watch->owner = GetWindow(watch->box, GW_OWNER);
   for (HWND window : watch->windows) watch->enabledWhileUp.push_back(IsWindowEnabled(window));
   PostMessageW(watch->box, WM_COMMAND, IDOK, 0);

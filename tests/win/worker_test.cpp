@@ -38,7 +38,7 @@ HANDLE StarterHeldUntilStop(const char* parameter) {
   if (startedParameters.empty()) {
     SetEvent(firstStartEntered);
     WaitForSingleObject(stopAnnounced, 10000);
-    Sleep(200);  // StopWorker sets its flag meanwhile
+    Sleep(200);  // StopWorker sets its flag meanwhile: a flag of the worker's own, unseen from here
   }
   return SleeperStarter(parameter);
 }

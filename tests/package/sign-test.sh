@@ -43,6 +43,14 @@ for args in "--build $build" "--pkcs12" "--pkcs12 x.p12 --colour red" "--pkcs12 
   fi
 done
 
+# An empty value, as an unset variable gives it, is refused, not taken for the default.
+for option in --out --build --wait --password-file; do
+  if out=$(bounded "$sign" --pkcs12 x.p12 "$option" "" 2>&1) ||
+     ! grep -q -- "$option is given an empty value" <<<"$out"; then
+    echo "scripts/sign $option '' is not refused: $out"; fail=1
+  fi
+done
+
 # The certificates: NAME, its validity (openssl ca's -startdate and -enddate, or -days) and its
 # extensions; each self-signed, in NAME.pem and NAME.p12 (password in $work/password).
 echo "for this test only" >"$work/password" && echo "not this one" >"$work/wrong-password"
@@ -93,7 +101,7 @@ bounded "$sign" --pkcs12 "$work/good.p12" --password-file - --build "$build" --o
 # records, its zip's contents pointing there. The build the other tests use stays untouched.
 fixture=$work/build
 mkdir "$fixture"
-cp -a "$build/Ordalix" "$build/linked" "$fixture/"
+cp -a "$build/Ordalix" "$build/linked" "$build"/Ordalix-*-win32.zip "$fixture/"
 sed "s|$build/|$fixture/|g" "$build/zip-contents.cmake" >"$fixture/zip-contents.cmake"
 earlier=$work/earlier
 bounded "$sign" --pkcs12 "$work/good.p12" --password-file "$work/password" --build "$fixture" \
@@ -139,10 +147,13 @@ plant() { case $1 in
   stray) cp "$build/testapp/OrdalixTest.exe" "$fixture/Ordalix/" ;;
   foreign) cp "$fixture/Ordalix/Vesk.exe" "$work/Vesk.exe" && printf 'X' >>"$fixture/Ordalix/Vesk.exe" &&
       touch -d '+1 hour' "$fixture/Ordalix/Vesk.exe" ;;
+  edited) cp -p "$fixture/Ordalix/LiesMich.txt" "$work/LiesMich.txt" &&
+      printf 'X' >>"$fixture/Ordalix/LiesMich.txt" ;;
 esac; }
 take() { case $1 in
   stray) rm "$fixture/Ordalix/OrdalixTest.exe" ;;
   foreign) cp -p "$work/Vesk.exe" "$fixture/Ordalix/Vesk.exe" ;;
+  edited) cp -p "$work/LiesMich.txt" "$fixture/Ordalix/LiesMich.txt" ;;
 esac; }
 mkdir "$work/other" && echo "a packager's notes" >"$work/other/notes.txt"
 want=$(state "$earlier") fixture_want=$(state "$fixture")
@@ -172,19 +183,29 @@ silent timestamp server|$good --timestamp $silent --wait 2|longer than 2 s
 timestamp without its root|$good --timestamp $stamp --root-certs $work/good.pem|timestamp of Ordalix.exe does not
 stray|$good|$fixture/Ordalix/OrdalixTest.exe is not one of the build's files
 foreign|$good|$fixture/Ordalix/Vesk.exe is not the program the build linked
+edited|$good|$fixture/Ordalix/LiesMich.txt is not the file the build put into its zip
 EOF
 
-# --out inside the build tree, but at its own place for signed programs, or in a folder of other
-# files, which replacing it whole would lose.
-for at in "$build" "$build/Ordalix" "$build/testapp" "$build/tests/win" "$build/linked" "$work/other"; do
+# --out inside the build tree, but at its own place for signed programs, in a folder of other
+# files, which replacing it whole would lose, or where no folder can be made.
+while IFS='|' read -r at expected; do
   was=$(state "$work/other")
   if out=$(bounded "$sign" $good --build "$build" --out "$at" 2>&1) ||
-     ! grep -q -e "lies inside the build tree" -e "which no signing put there" <<<"$out"; then
-    echo "scripts/sign --out $at is not refused: $out"; fail=1
+     ! grep -q -- "$expected" <<<"$out" || grep -q Traceback <<<"$out"; then
+    echo "scripts/sign --out $at is not refused with '$expected': $out"; fail=1
   fi
   [ "$(state "$work/other")" = "$was" ] && [ "$(build_state)" = "$before" ] && no_new_folder ||
     { echo "scripts/sign --out $at changed a file"; fail=1; }
-done
+done <<EOF
+$build|lies inside the build tree
+$build/Ordalix|lies inside the build tree
+$build/testapp|lies inside the build tree
+$build/tests/win|lies inside the build tree
+$build/linked|lies inside the build tree
+$work/other|which no signing put there
+$work/other/notes.txt|is not a folder
+$work/other/notes.txt/new/signed|$work/other/notes.txt/new: Not a directory
+EOF
 
 # Interrupted while it waits for the timestamp (SIGINT as Ctrl-C sends it, and SIGTERM): the earlier
 # signing stays. Python takes SIGINT as an interrupt unless it starts with SIGINT ignored, as a

@@ -228,6 +228,25 @@ signal.signal(signal.SIGINT, signal.SIG_DFL); os.execv(sys.argv[1], sys.argv[1:]
   fi
   left_as_it_was "scripts/sign stopped by SIG$interrupt"
 done
+# Killed outright (kill -9) while it waits for the timestamp: the earlier signing stays and no
+# osslsigncode is left waiting; the new folder beside it stays, for the packager to remove.
+answered=$(grep -c request "$work/silent" || true)
+"$sign" $good --build "$fixture" --out "$earlier" --timestamp "$silent" --wait 100 >/dev/null 2>&1 &
+signing=$!
+for _ in $(seq 600); do
+  [ "$(grep -c request "$work/silent" || true)" -gt "$answered" ] && break
+  sleep 0.1
+done
+kill -KILL $signing && wait $signing || true
+for _ in $(seq 100); do
+  pgrep -f -- "$work/.earlier.new-" >/dev/null || break
+  sleep 0.1
+done
+if waiting=$(pgrep -f -- "$work/.earlier.new-"); then
+  echo "scripts/sign killed left osslsigncode running: $waiting"; kill $waiting; fail=1
+fi
+rm -rf "$work"/.earlier.new-*
+left_as_it_was "scripts/sign killed"
 kill $servers && servers=
 
 # After a signing that worked, the out folder holds the new set, and only that.

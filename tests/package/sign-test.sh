@@ -97,6 +97,16 @@ bounded "$sign" --pkcs12 "$work/good.p12" --password-file - --build "$build" --o
   <"$work/password" >/dev/null ||
   { echo "scripts/sign could not sign both programs with the password from stdin"; exit 1; }
 
+# The password from /dev/stdin and from a shell's pipe, which give it once only, as stdin does.
+sign_piped() {
+  rm -rf "$work/piped"
+  bounded "$sign" --pkcs12 "$work/good.p12" --build "$build" --out "$work/piped" "$@" >/dev/null ||
+    { echo "scripts/sign could not sign with the password from $2"; fail=1; }
+  rm -rf "$work/piped"
+}
+sign_piped --password-file /dev/stdin <"$work/password"
+sign_piped --password-file <(cat "$work/password")
+
 # A build of its own for the faults planted below: a copy of the build's program folder and
 # records, its zip's contents pointing there. The build the other tests use stays untouched.
 fixture=$work/build

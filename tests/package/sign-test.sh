@@ -43,6 +43,12 @@ for args in "--build $build" "--pkcs12" "--pkcs12 x.p12 --colour red" "--pkcs12 
   fi
 done
 
+# --help tells every option, and does nothing else.
+if ! out=$(bounded "$sign" --help --pkcs12 x.p12 --out "$work/help" 2>&1) ||
+   ! grep -q -- '--password-file FILE' <<<"$out" || [ -e "$work/help" ]; then
+  echo "scripts/sign --help does not tell its options: $out"; fail=1
+fi
+
 # An empty value, as an unset variable gives it, is refused, not taken for the default.
 for option in --out --build --wait --password-file; do
   if out=$(bounded "$sign" --pkcs12 x.p12 "$option" "" 2>&1) ||

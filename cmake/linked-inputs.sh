@@ -21,8 +21,12 @@ own() {
 for map in "$@"; do
   [ -s "$map" ] || { echo "linked-inputs.sh: no link map $map" >&2; exit 1; }
   # Members: "archive(member)" at the start of a line; objects: "LOAD object". A path may hold
-  # spaces (a clone's folder, a library's); the lines of the map's other parts are indented.
-  sed -n -e 's/^\([^ ()][^()]*\.a\)(.*/\1/p' -e 's/^LOAD \([^ ].*\.o\(bj\)\{0,1\}\)$/\1/p' "$map"
+  # spaces and parentheses (a clone's folder, "Program Files (x86)"); the lines of the map's other
+  # parts are indented. A member alone on its line is the line's last parentheses, whatever the
+  # archive's path holds; ld writes a short one with its reference on the same line, which is
+  # read only when the archive's path has no parentheses.
+  sed -n -e 's/^\([^ ].*\.a\)([^()]*)$/\1/p;t' -e 's/^\([^ ()][^()]*\.a\)(.*/\1/p' \
+    -e 's/^LOAD \([^ ].*\.o\(bj\)\{0,1\}\)$/\1/p' "$map"
 done | LC_ALL=C sort -u | while read -r path; do
   case $path in
     /*)

@@ -220,7 +220,36 @@ $build/tests/win|lies inside the build tree
 $build/linked|lies inside the build tree
 $work/other|which no signing put there
 $work/other/notes.txt|is not a folder
+$work/semi;colon|a ';' in its path
 $work/other/notes.txt/new/signed|$work/other/notes.txt/new: Not a directory
+EOF
+
+# Where the file system has no rename exchange, two renames: when the second fails, the old set goes
+# back to its place.
+python3 - "$sign" "$work/exchange" <<'EOF' || { echo "a failed swap lost the out folder"; fail=1; }
+import importlib.machinery, importlib.util, os, sys
+loader = importlib.machinery.SourceFileLoader("sign", sys.argv[1])
+sign = importlib.util.module_from_spec(importlib.util.spec_from_loader("sign", loader))
+loader.exec_module(sign)
+out, new = (os.path.join(sys.argv[2], name) for name in ("out", "new"))
+for folder in (out, new):
+    os.makedirs(folder)
+    open(os.path.join(folder, "SHA256SUMS"), "w").write(folder)
+sign.ctypes = type("NoExchange", (), {"CDLL": staticmethod(lambda *args, **kwargs: object())})
+rename = os.rename
+def second_fails(source, target):
+    if source == new:
+        raise OSError(39, "Directory not empty", target)
+    rename(source, target)
+os.rename = second_fails
+try:
+    sign.exchange(new, out)
+    sys.exit("the second rename did not fail")
+except OSError:
+    pass
+os.rename = rename
+with open(os.path.join(out, "SHA256SUMS")) as f:
+    sys.exit(None if f.read() == out else "the old set is not in its place")
 EOF
 
 # Interrupted while it waits for the timestamp (SIGINT as Ctrl-C sends it, and SIGTERM): the earlier

@@ -9,10 +9,12 @@ A part that no library below covers, a notice that cannot be found, or a text th
 at a file of the build machine stops the build, so that a library added later cannot slip in
 without. UTF-8 with a byte-order mark and CRLF line ends (cmake/windows-text.sh).
 make-notices.py OUTPUT BUILD_DIR PNG_LIBRARY LIBPNG_SOURCE_DIR MAP..."""
+import fnmatch
 import os
 import re
 import subprocess
 import sys
+import textwrap
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from linked_inputs import linked_inputs  # noqa: E402
@@ -52,18 +54,21 @@ def dep5_paragraphs(text):
             yield fields
 
 
-def dep5_sections(path, globs):
-    """For each Files glob named, the copyright and whole licence of the paragraph that holds it."""
+def dep5_sections(path, sources):
+    """The copyright and whole licence of every paragraph whose Files cover one of the sources
+    named, in the order of the file."""
     paragraphs = list(dep5_paragraphs(read(path)))
     licences = {p["License"][0]: p["License"][1:] for p in paragraphs
                 if "License" in p and "Files" not in p and len(p["License"]) > 1}
+    chosen = set()
+    for source in sources:
+        covering = [i for i, p in enumerate(paragraphs) if "Files" in p and any(
+            fnmatch.fnmatchcase(source, glob) for glob in " ".join(p["Files"]).split())]
+        if not covering:
+            raise Missing("its notice %s covers no file %s" % (path, source))
+        chosen.update(covering)
     out = []
-    for glob in globs:
-        found = [p for p in paragraphs if "Files" in p and glob in
-                 " ".join(p["Files"]).split()]
-        if not found:
-            raise Missing("its notice %s has no paragraph for %s" % (path, glob))
-        p = found[0]
+    for p in (paragraphs[i] for i in sorted(chosen)):
         name, own_text = p["License"][0], p["License"][1:]
         text = own_text or licences.get(name)
         if not text:
@@ -95,27 +100,34 @@ def libpng_text(source):
 
 
 def zlib_text(package):
-    return "zlib", dep5_sections("/usr/share/doc/%s/copyright" % package, ["*"])
+    return "zlib", dep5_sections("/usr/share/doc/%s/copyright" % package, ["inflate.c"])
+
+
+# Sources of the runtime's parts that the link maps show linked (their members' names): the
+# start-up code, helpers and mathematics, the number conversions (gdtoa) and the printf family,
+# the import libraries; winpthreads where libpthread.a is linked.
+MINGW_SOURCES = [
+    "mingw-w64-crt/crt/crtexe.c", "mingw-w64-crt/crt/tlssup.c", "mingw-w64-crt/misc/strnlen.c",
+    "mingw-w64-crt/math/modf.c", "mingw-w64-crt/math/x86/floor.S", "mingw-w64-crt/gdtoa/gdtoa.c",
+    "mingw-w64-crt/stdio/mingw_pformat.c", "mingw-w64-crt/stdio/mingw_vfprintf.c",
+    "mingw-w64-crt/lib32/kernel32.def",
+]
+WINPTHREADS_SOURCES = ["mingw-w64-libraries/winpthreads/src/thread.c",
+                       "mingw-w64-libraries/winpthreads/include/pthread.h"]
 
 
 def mingw_text(package, files):
-    path = "/usr/share/doc/%s/copyright" % package
-    # The runtime's parts that the programs take: start-up code and helpers (crt, misc, math:
-    # public domain), the rest of the runtime and the import libraries (ZPL 2.1), the number
-    # conversions (gdtoa) and the printf family (mingw_pformat and its callers).
-    globs = ["*", "mingw-w64-crt/crt/*", "mingw-w64-crt/gdtoa/*", "mingw-w64-crt/misc/basename.c"]
-    if "libpthread.a" in files or "libwinpthread.a" in files:
-        globs += ["mingw-w64-libraries/winpthreads/*",
-                  "mingw-w64-libraries/winpthreads/include/pthread.h"]
-    return "MinGW-w64-Laufzeit", dep5_sections(path, globs)
+    sources = MINGW_SOURCES + (WINPTHREADS_SOURCES if {"libpthread.a", "libwinpthread.a"} & set(files) else [])
+    return "MinGW-w64-Laufzeit", dep5_sections("/usr/share/doc/%s/copyright" % package, sources)
 
 
-def gcc_text(package):
+def gcc_text(package, files):
     path = "/usr/share/doc/%s/copyright" % package
     notice = between(path, "GCC is Copyright", "Free Software Foundation, Inc.")
-    terms = ("Die Laufzeitbibliotheken von GCC (libgcc, libgcc_eh, libstdc++, libssp, crtbegin.o\n"
-             "und crtend.o) stehen unter der GNU General Public License, Version 3 oder\n"
-             "später, mit der GCC Runtime Library Exception, Version 3.1. Beide Texte folgen.")
+    terms = textwrap.fill(
+        "Die Dateien %s gehören zu den Laufzeitbibliotheken von GCC und stehen unter der GNU "
+        "General Public License, Version 3 oder später, mit der GCC Runtime Library Exception, "
+        "Version 3.1. Beide Texte folgen." % words(files), 78)
     exception = between(path, "GCC RUNTIME LIBRARY EXCEPTION",
                         "requirements of the license of GCC.")
     return "GCC-Laufzeitbibliotheken", [notice, terms, exception, read(GPL3).strip("\n")]
@@ -127,7 +139,7 @@ LIBRARIES = [
     ("mingw", r"^mingw-w64-i686-dev$", r"^(crt2\.o|lib[a-z0-9_]+\.a)$", mingw_text),
     ("gcc", r"^(gcc|g\+\+)-mingw-w64-i686-(posix|win32)(-runtime)?$",
      r"^(crtbegin\.o|crtend\.o|libgcc\.a|libgcc_eh\.a|libstdc\+\+\.a|libssp(_nonshared)?\.a)$",
-     lambda pkg, files: gcc_text(pkg)),
+     gcc_text),
 ]
 
 
@@ -219,8 +231,11 @@ def main():
             "Bei jedem Abschnitt steht unter \"Enthalten in\", welches Programm welche Teile\n"
             "enth\u00e4lt, und unter \"Dateien\", welche Dateien der Bibliothek eingebunden sind.\n\n"
             + "\n".join(sections))
-    subprocess.run([os.path.join(HERE, "windows-text.sh"), out], input=text.encode("utf-8"),
-                   check=True)
+    plain = out + ".plain"
+    with open(plain, "w", encoding="utf-8") as f:
+        f.write(text)
+    subprocess.run([os.path.join(HERE, "windows-text.sh"), out, plain], check=True)
+    os.remove(plain)
 
 
 if __name__ == "__main__":

@@ -28,14 +28,14 @@ class Missing(Exception):
     pass
 
 
-def read(path):
+def read(path, what="its notice"):
     try:
         with open(path, encoding="utf-8") as f:
             text = f.read()
     except OSError:
         text = ""
     if not text.strip():
-        raise Missing("its notice %s is missing" % path)
+        raise Missing("%s %s is missing" % (what, path))
     return text
 
 
@@ -91,7 +91,8 @@ def between(path, start, end):
 def libpng_text(source):
     # scripts/build-libpng records which Debian revision it built, beside the source's link.
     record = os.path.join(os.path.dirname(os.path.normpath(source)), "libpng-source.txt")
-    first = read(record).splitlines()[0].split()
+    first = read(record, "the record of the revision built (scripts/build-libpng writes it),"
+                 ).splitlines()[0].split()
     if len(first) != 2 or first[0] != "libpng1.6":
         raise Missing("its record %s does not name the version built" % record)
     version = first[1]
@@ -117,7 +118,8 @@ WINPTHREADS_SOURCES = ["mingw-w64-libraries/winpthreads/src/thread.c",
 
 
 def mingw_text(package, files):
-    sources = MINGW_SOURCES + (WINPTHREADS_SOURCES if {"libpthread.a", "libwinpthread.a"} & set(files) else [])
+    threads = {"libpthread.a", "libwinpthread.a"} & set(files)
+    sources = MINGW_SOURCES + (WINPTHREADS_SOURCES if threads else [])
     return "MinGW-w64-Laufzeit", dep5_sections("/usr/share/doc/%s/copyright" % package, sources)
 
 
@@ -226,8 +228,8 @@ def main():
 
     text = ("Ordalix: Hinweise zu den Bibliotheken in Ordalix.exe und Vesk.exe\n\n"
             "Ordalix.exe und Vesk.exe enthalten fest eingebundene Teile der folgenden\n"
-            "Bibliotheken. Deren Lizenzen verlangen, dass ihre Copyright-Hinweise und\n"
-            "Lizenztexte jeder Kopie beiliegen: Hier stehen sie vollst\u00e4ndig und im Wortlaut.\n"
+            "Bibliotheken. Soweit deren Lizenzen es verlangen, liegen ihre Copyright-Hinweise\n"
+            "und Lizenztexte jeder Kopie bei: Hier stehen sie vollst\u00e4ndig und im Wortlaut.\n"
             "Bei jedem Abschnitt steht unter \"Enthalten in\", welches Programm welche Teile\n"
             "enth\u00e4lt, und unter \"Dateien\", welche Dateien der Bibliothek eingebunden sind.\n\n"
             + "\n".join(sections))

@@ -1,14 +1,11 @@
-// A Vesk.exe that crashes at once: it writes through a null pointer. Its filter for unhandled
-// exceptions lets the process end with the access violation's code, as Windows does for a
-// program with SEM_NOGPFAULTERRORBOX. Under Wine 8 the error mode alone does not keep Wine
-// from starting its debugger, which holds the crashed process open; the filter does.
+// A Vesk.exe that crashes at once: it writes through a null pointer and ends with the access
+// violation's code.
 #include <windows.h>
 
-static LONG WINAPI EndAtOnce(EXCEPTION_POINTERS*) { return EXCEPTION_EXECUTE_HANDLER; }
+#include "tests/support/end_on_fault.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
-  SetUnhandledExceptionFilter(EndAtOnce);
+  EndAtOnceOnAFault();
   *(volatile int*)nullptr = 1;
   return 0;
 }

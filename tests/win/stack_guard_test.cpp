@@ -3,16 +3,23 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "driver/driver.h"
+#include "tests/support/step_timeout.h"
+
 extern "C" void* __stack_chk_guard;
 
 namespace {
 
-// Writes `count` bytes into an 8-byte buffer, past its end when count is larger.
-__attribute__((noinline)) int FillBuffer(size_t count) {
-  char buffer[8];
-  volatile char* bytes = buffer;
-  for (size_t i = 0; i < count; i++) bytes[i] = 'x';
-  return bytes[0];
+std::string Hex(DWORD code) {
+  char text[16];
+  wsprintfA(text, "0x%08lX", code);
+  return text;
+}
+
+std::string HowItEnded(DWORD code) {
+  return code == STILL_ACTIVE ? "had not ended within a step" : "ended with " + Hex(code);
 }
 
 }  // namespace
@@ -22,8 +29,24 @@ TEST(StackGuard, IsSetAtStartUp) {
   EXPECT_NE(__stack_chk_guard, nullptr);
 }
 
+// In a child (tests/win/stack_overrun_child.cpp) that ends at once on a fault, so that a guard
+// that lets the overrun run on, ends with another code or not at all fails here within a step.
 TEST(StackGuard, AnOverrunEndsTheProcessAtOnce) {
-  EXPECT_EQ(FillBuffer(8), 'x');  // within the buffer: no fault
-  EXPECT_EXIT(FillBuffer(64),
-              testing::ExitedWithCode(static_cast<int>(STATUS_STACK_BUFFER_OVERRUN)), "");
+  const struct {
+    const wchar_t* how;
+    const char* what;
+    DWORD exitCode;
+  } cases[] = {
+      // The control: filling the buffer alone ends the child normally.
+      {L"within", "filling its buffer", 0},
+      {L"past", "overrunning its buffer", static_cast<DWORD>(STATUS_STACK_BUFFER_OVERRUN)},
+  };
+  std::wstring exe = BuildTreePath(ORDALIX_STACK_OVERRUN_CHILD);
+  for (const auto& c : cases) {
+    AppProcess child = StartCommandLine(exe, L"\"" + exe + L"\" " + c.how);
+    ASSERT_TRUE(child) << "stack_overrun_child.exe cannot be started";
+    DWORD code = WaitForExit(child, stepTimeoutMs);
+    EXPECT_EQ(code, c.exitCode) << c.what << ": the child " << HowItEnded(code)
+                                << "; it should have ended with " << Hex(c.exitCode);
+  }
 }

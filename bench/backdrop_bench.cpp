@@ -12,18 +12,19 @@
 #include <algorithm>
 
 #include "bench/figures.h"
+#include "frontend/dim.h"
 #include "frontend/ordalix.h"
 #include "toolkit/dib.h"
 #include "toolkit/gdi.h"
 #include "toolkit/toolkit.h"
 
-// 24-bit rows padded to four bytes, like the image; each pixel becomes the grey of
-// (red + green + blue) / 10.
+// 24-bit rows padded to four bytes, like the image; each pixel becomes its DimmedGrey
+// (frontend/dim.h).
 static void DimBuffer(unsigned char* bits, int width, int height, int stride) {
   for (int y = 0; y < height; y++) {
     unsigned char* pixel = bits + (size_t)y * stride;
     for (int x = 0; x < width; x++, pixel += 3) {
-      unsigned char grey = (unsigned char)((pixel[0] + pixel[1] + pixel[2]) / 10);
+      unsigned char grey = (unsigned char)DimmedGrey(pixel[2], pixel[1], pixel[0]);
       pixel[0] = pixel[1] = pixel[2] = grey;
     }
   }

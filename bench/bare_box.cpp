@@ -12,7 +12,7 @@
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 #ifdef BARE_BOX_ORDALIX_TEXTS
-  std::string caption = std::string(productName) + " " + productVersion;
+  std::string caption = WindowTitle(productName, productVersion);
   MessageBoxA(nullptr, confirmationText, caption.c_str(), MB_YESNO | MB_ICONINFORMATION | MB_HELP);
 #else
   MessageBoxA(nullptr, "Start?", "bare box", MB_YESNO | MB_ICONINFORMATION | MB_HELP);

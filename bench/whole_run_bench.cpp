@@ -228,6 +228,7 @@ double BareYesToWindowRun(const std::wstring& exe) {
   return shown;
 }
 
+// The Yes click to the dialog on the screen, Ordalix beside the two bare programs.
 void YesToDialog(const std::wstring& standIn, int runs) {
   std::wstring oneWindow = BuildTreePath(ORDALIX_BARE_BACKDROP);
   std::wstring twoWindows = BuildTreePath(ORDALIX_BARE_BACKDROP_TWO);
@@ -275,26 +276,9 @@ Cost CostRun(const std::wstring& folder) {
   return {processor, FileTimeMs(exited) - FileTimeMs(created), peak};
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
-  setvbuf(stdout, nullptr, _IONBF, 0);
-  SetDriverFailureHandler([](const std::string& what) { Fail(what); });
-  // Every millisecond: a poll without any pause keeps the wineserver so busy that it slows down
-  // the very program being watched.
-  SetPollInterval(1);
-  std::wstring standIn = StageFolder(L"bench_stand_in", true);
-  UseHelper(standIn, ORDALIX_STAND_IN_HELPER);
-  if (argc > 2 && std::string(argv[2]) == "yes") {
-    YesToDialog(standIn, runs);
-    return 0;
-  }
-  std::wstring ordalix = AppExePath(StageFolder(L"bench_ordalix", false), false);
-  std::wstring realTest = StageFolder(L"bench_real", true);
-  printf("screen %d x %d, %d runs\n\n", GetSystemMetrics(SM_CXSCREEN),
-         GetSystemMetrics(SM_CYSCREEN), runs);
-
+// Process start to the confirmation box: Ordalix.exe beside the bare boxes. Gives Ordalix.exe's
+// median peak working set at its box.
+double StartUpBench(const std::wstring& ordalix, int runs) {
   const struct {
     const char* name;
     const char* key;
@@ -346,9 +330,11 @@ int main(int argc, char** argv) {
       "  (Ordalix/it: ratio of the medians; per round: median of the ratios within a round;\n"
       "   modules: the program and the DLLs loaded when its box is up; processor: its mean\n"
       "   processor time by then, which the system counts in steps of 10 ms under Wine)\n\n");
-  if (argc > 2 && std::string(argv[2]) == "start") return 0;
+  return Median(startPeak[0]);
+}
 
-  // Ordalix's own steps before the question, in a copy built like it in a staged folder.
+// Ordalix's own steps before the question, in a copy built like it in a staged folder.
+void PhaseBench(int runs) {
   std::wstring phaseFolder = StageFolder(L"bench_phases", false);
   std::wstring phaseExe = phaseFolder + L"\\startup_phases.exe";
   if (!CopyFileW(BuildTreePath(ORDALIX_STARTUP_PHASES).c_str(), phaseExe.c_str(), FALSE))
@@ -368,7 +354,10 @@ int main(int argc, char** argv) {
     PrintFigure("phase." + std::to_string(p + 1), Median(phaseMs[p]));
   }
   printf("\n");
+}
 
+// The last helper's end to the dialog gone and to the result box.
+void CompletionBench(const std::wstring& standIn, int runs) {
   std::vector<double> gone, shown, ownBox;
   for (int i = 0; i < runs; i++) {
     RunTimes t = CompletionRun(standIn);
@@ -388,9 +377,10 @@ int main(int argc, char** argv) {
   PrintFigure("completion.gone", Median(gone));
   PrintFigure("completion.result", Median(shown));
   PrintFigure("completion.ownbox", Median(ownBox));
+}
 
-  YesToDialog(standIn, runs);
-
+// Processor time and peak working set over a run with real helpers, beside the peak at the box.
+void CostBench(const std::wstring& realTest, int runs, double peakAtBoxMB) {
   int costRuns = std::max(1, std::min(runs, 3));
   std::vector<double> cpu, wall, peak;
   for (int i = 0; i < costRuns; i++) {
@@ -407,10 +397,37 @@ int main(int argc, char** argv) {
       "                                   helpers run)\n",
       Median(cpu), Median(wall), 100 * Median(cpu) / Median(wall));
   printf("  peak working set                 %7.1f MB (%.1f MB at the confirmation box)\n",
-         Median(peak), Median(startPeak[0]));
+         Median(peak), peakAtBoxMB);
   PrintFigure("cost.cpu", Median(cpu));
   PrintFigure("cost.wall", Median(wall));
   PrintFigure("cost.peak", Median(peak));
-  PrintFigure("cost.peakatbox", Median(startPeak[0]));
+  PrintFigure("cost.peakatbox", peakAtBoxMB);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
+  setvbuf(stdout, nullptr, _IONBF, 0);
+  SetDriverFailureHandler([](const std::string& what) { Fail(what); });
+  // Every millisecond: a poll without any pause keeps the wineserver so busy that it slows down
+  // the very program being watched.
+  SetPollInterval(1);
+  std::wstring standIn = StageFolder(L"bench_stand_in", true);
+  UseHelper(standIn, ORDALIX_STAND_IN_HELPER);
+  if (argc > 2 && std::string(argv[2]) == "yes") {
+    YesToDialog(standIn, runs);
+    return 0;
+  }
+  std::wstring ordalix = AppExePath(StageFolder(L"bench_ordalix", false), false);
+  std::wstring realTest = StageFolder(L"bench_real", true);
+  printf("screen %d x %d, %d runs\n\n", GetSystemMetrics(SM_CXSCREEN),
+         GetSystemMetrics(SM_CYSCREEN), runs);
+  double peakAtBoxMB = StartUpBench(ordalix, runs);
+  if (argc > 2 && std::string(argv[2]) == "start") return 0;
+  PhaseBench(runs);
+  CompletionBench(standIn, runs);
+  YesToDialog(standIn, runs);
+  CostBench(realTest, runs, peakAtBoxMB);
   return 0;
 }

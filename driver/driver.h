@@ -30,6 +30,9 @@ int DriverFailureCount();
 void SetPollInterval(DWORD ms);
 
 // Staging ----------------------------------------------------------------------------------------
+// The programs' file names: the product's, the test build's (the helper's: frontend/helper_file.h).
+constexpr wchar_t productProgram[] = L"Ordalix.exe";
+constexpr wchar_t testProgram[] = L"OrdalixTest.exe";
 // A fresh folder <work dir>\name holding a copy of the program folder: Ordalix.exe, Vesk.exe and
 // Grafiken\ (testBuild: OrdalixTest.exe instead of Ordalix.exe). Whatever was there is wiped;
 // a copy that fails is a test failure.

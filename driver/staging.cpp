@@ -96,7 +96,7 @@ bool UseHelper(const std::wstring& folder, const char* program) {
 }
 
 std::wstring AppExePath(const std::wstring& folder, bool testBuild) {
-  return folder + (testBuild ? L"\\OrdalixTest.exe" : L"\\Ordalix.exe");
+  return folder + L"\\" + (testBuild ? testProgram : productProgram);
 }
 
 bool RemovePath(const std::wstring& path) {

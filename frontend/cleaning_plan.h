@@ -6,7 +6,7 @@ enum { helperSlotCount = 16 };
 
 struct CleaningPlan {
   int runCount = 0;                              // run k goes to slot k (1-based slots)
-  const char* parameters[helperSlotCount] = {};  // "/128", "/256" or "/512"
+  const char* parameters[helperSlotCount] = {};  // helper_sizes.h's parameters
 };
 
 CleaningPlan CleaningPlanFor(int32_t sizeUnits);

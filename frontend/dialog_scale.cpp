@@ -18,6 +18,11 @@ bool Empty(const ScreenArea& area) { return area.right <= area.left || area.bott
 
 }  // namespace
 
+LayoutBox ScaledBox(int x, int y, int width, int height, int dpi) {
+  int left = TkScaledLength(x, dpi), top = TkScaledLength(y, dpi);
+  return {left, top, TkScaledLength(x + width, dpi) - left, TkScaledLength(y + height, dpi) - top};
+}
+
 int DialogDpi(int monitorDpi, ScreenArea screen, ScreenArea workArea) {
   int dpi = monitorDpi > 0 ? monitorDpi : 96;
   if (Empty(workArea)) return dpi;  // unknown: nothing to fit into

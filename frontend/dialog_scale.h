@@ -4,6 +4,14 @@
 // The dialog's size at 96 DPI; at another DPI each length is TkScaledLength's (toolkit/geometry.h).
 constexpr int dialogWidth = 500, dialogHeight = 400;
 
+// A rectangle of the dialog's 96-DPI layout at `dpi`. Its edges are scaled, not its size, so that
+// gadgets that meet at 96 DPI still meet and the frame ends where the dialog does (at 120 DPI 450
+// and 50 become 563 and 63, one pixel beyond the 625 of 500).
+struct LayoutBox {
+  int x, y, width, height;
+};
+LayoutBox ScaledBox(int x, int y, int width, int height, int dpi);
+
 // A rectangle of screen coordinates, right and bottom outside it, as Windows has them.
 struct ScreenArea {
   int left, top, right, bottom;

@@ -1,4 +1,5 @@
 #include "frontend/ordalix.h"
+#include "frontend/texts.h"
 
 std::string appName;
 std::string appVersion;
@@ -9,4 +10,4 @@ HANDLE workerThread;
 int32_t snapshotBefore;
 int32_t snapshotAfter;
 
-std::string AppTitle() { return appName + " " + appVersion; }
+std::string AppTitle() { return WindowTitle(appName, appVersion); }

@@ -24,15 +24,9 @@ PassEvent WaitForPassEvent() {
 
 bool IsWorkerDone() { return workerDone == 1; }
 
-// A rectangle of the dialog's 96-DPI layout at the layout DPI. Its edges are scaled, not its
-// size, so that gadgets that meet at 96 DPI still meet and the frame ends where the dialog does
-// (at 120 DPI 450 and 50 become 563 and 63, one pixel beyond the 625 of 500).
-struct Box {
-  int x, y, width, height;
-};
-Box Scaled(int x, int y, int width, int height) {
-  return {TkScaled(x), TkScaled(y), TkScaled(x + width) - TkScaled(x),
-          TkScaled(y + height) - TkScaled(y)};
+// A rectangle of the dialog's 96-DPI layout at the layout DPI.
+LayoutBox Scaled(int x, int y, int width, int height) {
+  return ScaledBox(x, y, width, height, TkLayoutDpi());
 }
 
 }  // namespace
@@ -69,12 +63,13 @@ void OpenProgressDialog() {
     for (int gadget = Banner1View; gadget < Banner1View + bannerCount; gadget++) {
       for (const Banner& banner : banners) {
         if (banner.gadget != gadget) continue;
-        Box b = Scaled(banner.x, banner.y, TkImageWidth(banner.image), TkImageHeight(banner.image));
+        LayoutBox b =
+            Scaled(banner.x, banner.y, TkImageWidth(banner.image), TkImageHeight(banner.image));
         TkImageGadget(gadget, b.x, b.y, 0, 0, TkImageHandle(banner.image));
         TkStretchImageGadget(gadget, b.width, b.height);
       }
     }
-    Box b = Scaled(60, 60, 380, 60);
+    LayoutBox b = Scaled(60, 60, 380, 60);
     TkTextGadget(InfoText, b.x, b.y, b.width, b.height, infoText);
     b = Scaled(60, 130, 380, 20);
     TkProgressBarGadget(ProgressBar, b.x, b.y, b.width, b.height, 0, 100, TkProgressMarquee);

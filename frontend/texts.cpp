@@ -1,6 +1,7 @@
 // Windows-1252 texts. Each escape ends its literal, so a following letter is never read as hex.
 #include "frontend/texts.h"
 
+#include "frontend/banner_files.h"
 #include "frontend/helper_file.h"
 #include "frontend/memory_stats.h"
 #include "toolkit/number_text.h"
@@ -13,10 +14,11 @@ const char helperMissingText[] =
 const char notEnoughMemoryText[] =
     "Sie haben nicht gen\xFC"
     "gend Arbeitsspeicher.";
-const char banner1FailedText[] = "Die Datei ''Banner1.png'' konnte nicht geladen werden.";
-const char banner2FailedText[] = "Die Datei ''Banner2.png'' konnte nicht geladen werden.";
-const char banner3FailedText[] = "Die Datei ''Banner3.png'' konnte nicht geladen werden.";
-const char banner4FailedText[] = "Die Datei ''Banner4.png'' konnte nicht geladen werden.";
+#define BANNER_FAILED_TEXT(file) "Die Datei ''" file "'' konnte nicht geladen werden."
+const char banner1FailedText[] = BANNER_FAILED_TEXT(ORDALIX_BANNER1_FILE);
+const char banner2FailedText[] = BANNER_FAILED_TEXT(ORDALIX_BANNER2_FILE);
+const char banner3FailedText[] = BANNER_FAILED_TEXT(ORDALIX_BANNER3_FILE);
+const char banner4FailedText[] = BANNER_FAILED_TEXT(ORDALIX_BANNER4_FILE);
 
 const char confirmationText[] =
     "Diese Anwendung r\xE4"
@@ -58,6 +60,10 @@ const char cancelQuestionText[] =
     "Soll der Vorgang wirklich abgebrochen werden?";
 const char nothingFreedText[] =
     "Der Vorgang wurde abgeschlossen, aber es konnte nichts freigegeben werden.";
+
+std::string WindowTitle(const std::string& name, const std::string& version) {
+  return name + " " + version;
+}
 
 std::string ResultText(int32_t before, int32_t after) {
   int64_t shownMB = 0;

@@ -1,5 +1,7 @@
 #include "helper/command_line.h"
 
+#include "helper/helper_sizes.h"
+
 bool NextCommandToken(const char** cursor, CommandToken* token) {
   const char* s = *cursor;
   while (*s == ' ') s++;
@@ -42,13 +44,8 @@ static bool TokenIs(CommandToken token, const char* text) {
 }
 
 size_t BlockSizeFor(CommandToken parameter) {
-  // tested in this order; the first match wins
-  static const struct {
-    const char* text;
-    size_t bytes;
-  } sizes[] = {{"/128", 0x8000000}, {"/256", 0x10000000}, {"/512", 0x20000000}};
-  for (const auto& size : sizes) {
-    if (TokenIs(parameter, size.text)) return size.bytes;
+  for (const HelperSize& size : helperSizes) {  // the first match wins
+    if (TokenIs(parameter, size.parameter)) return size.megabytes << 20;
   }
   return 0;
 }

@@ -17,6 +17,6 @@ bool NextCommandToken(const char** cursor, CommandToken* token);
 // The token after the program's name, or an empty token when there is none.
 CommandToken ParameterZero(const char* commandLine);
 
-// The block size in bytes that a size parameter asks for: "/128", "/256" or "/512", compared
-// byte for byte over the whole token; 0 for anything else.
+// The block size in bytes that a size parameter asks for (helper_sizes.h), compared byte for byte
+// over the whole token; 0 for anything else.
 size_t BlockSizeFor(CommandToken parameter);

@@ -3,6 +3,7 @@
 #include <stdio.h>
 
 #include "testbuild/run_report.h"
+#include "testbuild/run_report_lines.h"
 #include "testbuild/test_environment.h"
 #include "toolkit/handle.h"
 
@@ -15,7 +16,8 @@ void HandHelperToTest(HANDLE helper, int start) {
   if (DuplicateHandle(GetCurrentProcess(), helper, holder, &held,
                       SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, 0)) {
     char point[40];
-    snprintf(point, sizeof(point), "helper%d=%lx", start, (unsigned long)(ULONG_PTR)held);
+    snprintf(point, sizeof(point), ORDALIX_HELPER_POINT_FORMAT, start,
+             (unsigned long)(ULONG_PTR)held);
     ReportRunPoint(point);
   }
 }

@@ -1,4 +1,4 @@
-// The test build's report of the run: one line per point, e.g.
+// The test build's report of the run: one line per point (run_report_lines.h), e.g.
 //   query2 gdi 41 user 23 images 11111 view 1
 // Under Wine 8 GetGuiResources always gives 0, so the line also says, image by image
 // and for gadget 1, whether the bitmap or window still exists. A handle seen once is kept, so
@@ -8,6 +8,7 @@
 #include <stdio.h>
 
 #include "frontend/ordalix.h"
+#include "testbuild/run_report_lines.h"
 #include "testbuild/test_environment.h"
 #include "toolkit/handle.h"
 #include "toolkit/toolkit.h"
@@ -31,7 +32,7 @@ void ReportRunPoint(const char* point) {
   }
   if (HWND now = TkGadgetHandle(BackdropView)) viewSeen = now;
   char line[160];
-  int lineLength = snprintf(line, sizeof(line), "%s gdi %lu user %lu images %s view %d\n", point,
+  int lineLength = snprintf(line, sizeof(line), ORDALIX_RUN_POINT_FORMAT "\n", point,
                             GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS),
                             GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), images,
                             viewSeen && IsWindow(viewSeen) ? 1 : 0);

@@ -1,22 +1,27 @@
 #include <string>
 
+#include "toolkit/internal.h"
 #include "toolkit/program_paths.h"
 #include "toolkit/toolkit.h"
 
-// The folder of the running program, with a trailing backslash; empty when it cannot be had.
 // GetModuleFileNameW truncates silently, so the buffer grows until the name fits.
-static std::wstring ProgramFolder() {
+std::wstring TkProgramPath() {
   std::wstring name(MAX_PATH, L'\0');
   for (;;) {
     DWORD length = GetModuleFileNameW(nullptr, &name[0], static_cast<DWORD>(name.size()));
     if (length == 0) return std::wstring();
     if (length < name.size()) {
       name.resize(length);
-      break;
+      return name;
     }
-    if (name.size() >= 32768) return std::wstring();
+    if (name.size() >= 32768) return std::wstring();  // the longest path Windows has
     name.resize(name.size() * 2);
   }
+}
+
+// The folder of the running program, with a trailing backslash; empty when it cannot be had.
+static std::wstring ProgramFolder() {
+  std::wstring name = TkProgramPath();
   size_t slash = name.find_last_of(L"\\/");
   if (slash == std::wstring::npos) return std::wstring();
   name.resize(slash + 1);

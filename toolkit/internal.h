@@ -11,6 +11,9 @@ void TkShutDownImages();   // images.cpp
 void TkShutDownThreads();  // threads.cpp: the thread handles
 void TkShutDownScale();    // scale.cpp: the layout DPI and its font
 
+// The running program's full path as Windows gives it (files.cpp); empty when it cannot be had.
+std::wstring TkProgramPath();
+
 // A function of a system DLL, loaded from the system folder and kept; 0 where Windows has none.
 FARPROC TkSystemDllProc(const wchar_t* dll, const char* name);
 HFONT TkGadgetFont();  // the GUI font at the layout DPI (scale.cpp)

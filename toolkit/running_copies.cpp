@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "toolkit/handle.h"
+#include "toolkit/internal.h"
 #include "toolkit/toolkit.h"
 
 namespace {
@@ -134,9 +135,8 @@ bool TkIsRunningCopy(DWORD processId) {
   if (ProcessIdToSessionId(GetCurrentProcessId(), &ourSession) &&
       ProcessIdToSessionId(processId, &theirSession) && ourSession != theirSession)
     return false;
-  std::vector<wchar_t> ownPath(32768);  // the longest path Windows has
-  DWORD length = GetModuleFileNameW(nullptr, ownPath.data(), DWORD(ownPath.size()));
-  if (length == 0 || length >= ownPath.size()) return false;
+  std::wstring ownPath = TkProgramPath();
+  if (ownPath.empty()) return false;
   // Any program can be named Ordalix.exe: only our own file counts. The limited right is one that
   // a plain process has on an elevated one of the same user, so an elevated copy is seen too; a
   // process that will not tell its image is not taken for ours.
@@ -145,7 +145,7 @@ bool TkIsRunningCopy(DWORD processId) {
   std::vector<wchar_t> theirPath(32768);
   DWORD theirLength = DWORD(theirPath.size());
   if (!QueryFullProcessImageNameW(process.Get(), 0, theirPath.data(), &theirLength)) return false;
-  return SameFile(ownPath.data(), theirPath.data());
+  return SameFile(ownPath.c_str(), theirPath.data());
 }
 
 void TkBringProgramToFront(DWORD processId) {

@@ -7,18 +7,18 @@
 // test's output pipe open for as long as the keeper runs.
 #include <windows.h>
 
+#include <string>
+
+#include "helper/command_line.h"
 #include "toolkit/handle.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
   GetDesktopWindow();  // connects to the desktop, starting the desktop process
-  if (commandLine && commandLine[0]) {
-    // A name with spaces comes in quotes.
-    if (commandLine[0] == '"') {
-      commandLine++;
-      for (char* c = commandLine; *c; c++)
-        if (*c == '"') *c = 0;
-    }
-    TkHandle ready(CreateFileA(commandLine, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  const char* cursor = commandLine;
+  CommandToken name;
+  if (cursor && NextCommandToken(&cursor, &name)) {  // a name with spaces comes in quotes
+    std::string file(name.text, name.length);
+    TkHandle ready(CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
   }
   Sleep(INFINITE);
   return 0;

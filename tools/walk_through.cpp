@@ -12,6 +12,7 @@
 #include <string>
 
 #include "driver/driver.h"
+#include "frontend/helper_file.h"
 #include "frontend/texts.h"
 #include "testbuild/test_environment.h"
 
@@ -119,8 +120,9 @@ int wmain(int argc, wchar_t** argv) {
   std::wstring dialogPicture = pictures + L"\\2-dialog.png";
   bool pictured = SaveScreenshot(dialogPicture);
   if (pictured && IsWindowVisible(dialog) && !WaitForMessageBox(app.pid, 0, question)) {
-    Say("2. The dialog over the dimmed desktop, 2-dialog.png; helpers (Vesk.exe) running: " +
-        std::to_string(ChildProcessIds(app.pid, L"Vesk.exe").size()) + ".\n");
+    Say("2. The dialog over the dimmed desktop, 2-dialog.png; helpers (" ORDALIX_HELPER_FILE
+        ") running: " +
+        std::to_string(ChildProcessIds(app.pid, helperFileWide).size()) + ".\n");
   } else {
     DeleteFileW(dialogPicture.c_str());
     Say("2. The dialog over the dimmed desktop was up for a moment only: no helpers to run with\n"

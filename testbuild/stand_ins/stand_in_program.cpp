@@ -4,21 +4,19 @@
 // (stand_in_variables.h). Ends with exit code 0.
 #include <windows.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include "driver/wait.h"
+#include "helper/command_line.h"
 #include "testbuild/stand_ins/stand_in_variables.h"
 #include "toolkit/handle.h"
 
-static const char* FirstParameter(const char* line) {
-  if (*line == '"') {
-    line++;
-    while (*line && *line != '"') line++;
-    if (*line) line++;
-  } else {
-    while (*line && *line != ' ') line++;
-  }
-  while (*line == ' ') line++;
-  return line;
+// The first parameter, as Vesk reads it; a longer one is cut short.
+static void FirstParameter(const char* line, char* parameter, size_t size) {
+  CommandToken token = ParameterZero(line);
+  size_t length = token.length < size ? token.length : size - 1;
+  memcpy(parameter, token.text, length);
+  parameter[length] = 0;
 }
 
 static void Record(const char* file) {
@@ -45,7 +43,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   char value[MAX_PATH * 4];
   if (GetEnvironmentVariableA(standInRecordVariable, value, sizeof(value))) Record(value);
   if (GetEnvironmentVariableA(standInRecordWideVariable, value, sizeof(value))) RecordWide(value);
-  const char* parameter = FirstParameter(GetCommandLineA());
+  char parameter[64];
+  FirstParameter(GetCommandLineA(), parameter, sizeof(parameter));
   unsigned sleepMs = 0;
   if (lstrcmpA(parameter, "window") == 0) {
     HWND window = CreateWindowExA(0, "STATIC", "child", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100,

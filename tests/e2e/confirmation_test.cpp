@@ -13,7 +13,7 @@
 
 namespace {
 
-const std::string appTitle = std::string(productName) + " " + productVersion;
+const std::string appTitle = WindowTitle(productName, productVersion);
 const std::string productInfoText = appTitle + productInfoBlock;
 
 // Under Wine 8, SendInput from this process reaches the foreground window of another process

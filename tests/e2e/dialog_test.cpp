@@ -23,7 +23,7 @@
 
 namespace {
 
-const std::string appTitle = std::string(productName) + " " + productVersion;
+const std::string appTitle = WindowTitle(productName, productVersion);
 // A run of the test build whose helpers are the stand-in that sleeps helperMs, so that it lasts
 // as long as the test needs: up to the question, in a fresh folder.
 bool StartStandInToQuestion(CleaningRun& run, const wchar_t* name, unsigned helperMs,
@@ -333,7 +333,8 @@ void CheckDialogLayout(const wchar_t* name, const Env& env, int layoutDpi, RECT 
   const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
   auto S = [layoutDpi](int length) { return TkScaledLength(length, layoutDpi); };
   auto ScaledRect = [&](int x, int y, int w, int h) {
-    return RECT{S(x), S(y), S(x + w), S(y + h)};
+    LayoutBox b = ScaledBox(x, y, w, h, layoutDpi);
+    return RECT{b.x, b.y, b.x + b.width, b.y + b.height};
   };
   CleaningRun run;
   ASSERT_TRUE(StartStandInRun(run, name, 60000, env));

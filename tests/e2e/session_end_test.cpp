@@ -103,7 +103,7 @@ TEST(FaultDrills, FinishedRunHasFreedItsImagesAndBackdropView) {
                   {"query2", "11111", 1},
                   {"query3", "11111", 1},
                   {"query4", "00000", 0}};
-  std::vector<RunPoint> points = PointsNamed(ParseRunReport(ReadBytes(report)), "query");
+  std::vector<RunPoint> points = PointsNamed(ParseRunReport(ReadBytes(report)), queryPoint);
   ASSERT_EQ(points.size(), 4u) << ReadBytes(report);
   for (size_t i = 0; i < 4; i++) {
     SCOPED_TRACE(expected[i].point);

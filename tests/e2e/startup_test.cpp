@@ -204,7 +204,7 @@ TEST(StartUp, PassingChecksLeadToTheConfirmationBox) {
       {"Vesk.exe of 0 bytes", false, {}, ReplaceFile(helperFileWide, ""), false},
       {"current directory elsewhere", false, {}, nullptr, true},
   };
-  const std::string title = std::string(productName) + " " + productVersion;
+  const std::string title = WindowTitle(productName, productVersion);
   for (const PassCase& c : cases) {
     SCOPED_TRACE(c.name);
     std::wstring folder = StageFolder(L"startup_pass", c.testBuild);

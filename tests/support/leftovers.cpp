@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "driver/driver.h"
+#include "frontend/helper_file.h"
 
 void ExpectNothingOfOursRuns(DWORD patienceMs) {
-  const wchar_t* names[] = {L"Vesk.exe", L"Ordalix.exe", L"OrdalixTest.exe"};
+  const wchar_t* names[] = {helperFileWide, productProgram, testProgram};
   auto left = [&] {
     size_t count = 0;
     for (const wchar_t* name : names) count += ProcessIdsNamed(name).size();

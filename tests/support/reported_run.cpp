@@ -14,5 +14,5 @@ bool StartReportedRun(CleaningRun& run, const wchar_t* name, Env env, std::wstri
 }
 
 size_t StartsBegun(const std::wstring& report) {
-  return PointsNamed(ParseRunReport(ReadBytes(report)), "start").size();
+  return PointsNamed(ParseRunReport(ReadBytes(report)), startPoint).size();
 }

@@ -109,6 +109,20 @@ TEST(TkScaledLength, RoundsAsMulDivDoes) {
   EXPECT_EQ(TkScaledLength(100000, 100000), 104166667);  // no overflow on the way
 }
 
+// At 120 DPI the banners' sizes alone would round to 63 + 500 + 63 = 626 across a dialog of 625:
+// scaled by their edges, banners that meet at 96 DPI still meet and end where the dialog does.
+TEST(ScaledBox, ScalesTheEdgesSoThatNeighboursStillMeet) {
+  LayoutBox left = ScaledBox(0, 0, 50, 400, 120), top = ScaledBox(50, 0, 400, 60, 120),
+            right = ScaledBox(450, 0, 50, 400, 120);
+  EXPECT_EQ(left.x + left.width, top.x);
+  EXPECT_EQ(top.x + top.width, right.x);
+  EXPECT_EQ(right.x + right.width, TkScaledLength(dialogWidth, 120));
+  EXPECT_EQ(right.width, 62);
+  LayoutBox same = ScaledBox(60, 130, 380, 20, 96);
+  EXPECT_EQ((std::vector<int>{same.x, same.y, same.width, same.height}),
+            (std::vector<int>{60, 130, 380, 20}));
+}
+
 TEST(Premultiply, ScalesColoursByAlphaAndKeepsAlpha) {
   uint8_t pixels[] = {
       10,  20,  30,  255,  // opaque: unchanged

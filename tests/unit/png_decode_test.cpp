@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/png_chunks.h"
+#include "tests/support/png_damage.h"
 
 // The largest single request to operator new since it was last reset: shows that a refused
 // image never had its pixel memory taken.
@@ -68,14 +69,6 @@ void ExpectEmpty(const DecodedImage& image) {
   EXPECT_TRUE(image.bits.empty());
 }
 
-Bytes Deflated(const Bytes& raw) {
-  uLongf packedSize = compressBound(uLong(raw.size()));
-  Bytes packed(packedSize);
-  compress(packed.data(), &packedSize, raw.data(), uLong(raw.size()));
-  packed.resize(packedSize);
-  return packed;
-}
-
 // A PNG of our own: scanlines without filter bytes, extra chunks go between IHDR and IDAT.
 Bytes MakePng(uint32_t width, uint32_t height, uint8_t colourType, uint8_t bitDepth,
               const Bytes& scanlines,
@@ -93,7 +86,7 @@ Bytes MakePng(uint32_t width, uint32_t height, uint8_t colourType, uint8_t bitDe
     raw.push_back(0);
     raw.insert(raw.end(), scanlines.begin() + y * rowBytes, scanlines.begin() + (y + 1) * rowBytes);
   }
-  AppendPngChunk(&png, "IDAT", Deflated(raw));
+  AppendPngChunk(&png, "IDAT", PngDeflated(raw));
   AppendPngChunk(&png, "IEND", {});
   return png;
 }
@@ -198,9 +191,9 @@ TEST(PngDecode, LayoutOfSmallImages) {
 // defaults read, only warning about its empty ancillary chunks.
 TEST(PngDecode, LibpngCrashers) {
   int count = 0;
-  for (const auto& entry : fs::directory_iterator(suiteDir / "testpngs/crashers")) {
+  for (const auto& entry : fs::directory_iterator(suiteDir / pngCrashersFolder)) {
     SCOPED_TRACE(entry.path().filename().string());
-    bool loads = entry.path().filename() == "empty_ancillary_chunks.png";
+    bool loads = entry.path().filename() == readableCrasher;
     DecodedImage image;
     EXPECT_EQ(Decode(ReadBytes(entry.path()), &image), loads);
     if (!loads) ExpectEmpty(image);
@@ -209,119 +202,11 @@ TEST(PngDecode, LibpngCrashers) {
   EXPECT_GE(count, 20);
 }
 
-// Damaged files made from a valid one, each with its outcome: what libpng's defaults read loads
-// (they drop what they warn about), a damaged or unknown critical chunk and broken image data
-// fail.
+// Damaged files made from a valid one, each with its outcome (tests/support/png_damage.h).
 TEST(PngDecode, EachDamageHasItsOutcome) {
-  const Bytes valid = ReadBytes(suiteDir / "pngsuite/basn3p08.png");
+  const Bytes valid = ReadBytes(suiteDir / pngDamageBase);
   ASSERT_FALSE(valid.empty());
   ASSERT_FALSE(HasPngChunk(valid, "tEXt"));
-  auto setIhdrByte = [](size_t at, uint8_t value) {
-    return [=](Bytes* png) {
-      (*png)[at] = value;
-      MendPngCrc(png, FindPngChunk(*png, "IHDR"));
-    };
-  };
-  auto truncateTo = [](std::function<size_t(const Bytes&)> size) {
-    return [=](Bytes* png) { png->resize(size(*png)); };
-  };
-  auto idat = [](const Bytes& png) { return FindPngChunk(png, "IDAT"); };
-  auto insertBefore = [](const char* before, const char* type, Bytes data) {
-    return [=](Bytes* png) { InsertPngChunk(png, before, type, data); };
-  };
-  // A profile header that says 132 bytes long but has no 'acsp' signature; bytes that do not
-  // pack, since libpng takes an iCCP of fewer than 92 bytes for too short to look at.
-  Bytes iccHeader(132);
-  for (size_t i = 0; i < iccHeader.size(); i++) iccHeader[i] = uint8_t(i * 167 + 13);
-  iccHeader[0] = iccHeader[1] = iccHeader[2] = 0;
-  iccHeader[3] = 132;
-  Bytes iccp = {'I', 'C', 'C', 0, 0};
-  Bytes packedHeader = Deflated(iccHeader);
-  iccp.insert(iccp.end(), packedHeader.begin(), packedHeader.end());
-  Bytes iccpNotDeflate = {'I', 'C', 'C', 0, 0};
-  iccpNotDeflate.resize(120, 0x5A);
-  Bytes text = {'T', 'i', 't', 'l', 'e', 0, 'B', 'a', 'n', 'n', 'e', 'r'};
-  const bool loads = true, fails = false;
-  const struct {
-    const char* name;
-    std::function<void(Bytes*)> spoil;
-    bool outcome;
-  } cases[] = {
-      {"bad CRC of an ancillary chunk",
-       [](Bytes* png) { (*png)[FindPngChunk(*png, "gAMA").End() - 1] ^= 1; }, loads},
-      {"bad CRC of a tEXt after the image data",
-       [&](Bytes* png) {
-         InsertPngChunk(png, "IEND", "tEXt", text);
-         (*png)[FindPngChunk(*png, "tEXt").End() - 1] ^= 1;
-       },
-       loads},
-      {"unknown ancillary chunk", insertBefore("IDAT", "prVt", {1, 2, 3}), loads},
-      {"dubious iCCP profile", insertBefore("PLTE", "iCCP", iccp), loads},
-      {"iCCP whose profile does not inflate", insertBefore("PLTE", "iCCP", iccpNotDeflate), loads},
-      {"a second gAMA", insertBefore("PLTE", "gAMA", {0, 1, 0x86, 0xA0}), loads},
-      {"bytes after IEND", [](Bytes* png) { png->insert(png->end(), {1, 2, 3, 4}); }, loads},
-      {"unknown critical chunk", insertBefore("IDAT", "PRVT", {1, 2, 3}), fails},
-      {"bad PLTE CRC", [](Bytes* png) { (*png)[FindPngChunk(*png, "PLTE").End() - 1] ^= 1; },
-       fails},
-      // The end chunk carries no data: libpng 1.6.48 checks its CRC as an ancillary chunk's,
-      // 1.6.39 as a critical one's.
-      {"bad IEND CRC", [](Bytes* png) { (*png)[png->size() - 1] ^= 1; },
-       PNG_LIBPNG_VER >= 10648 ? loads : fails},
-      {"bad signature byte", [](Bytes* png) { (*png)[1] = 'Q'; }, fails},
-      {"CR added before every LF",
-       [](Bytes* png) {
-         Bytes out;
-         for (uint8_t b : *png) {
-           if (b == '\n') out.push_back('\r');
-           out.push_back(b);
-         }
-         *png = out;
-       },
-       fails},
-      {"LF dropped after CR", [](Bytes* png) { png->erase(png->begin() + 5); }, fails},
-      {"bad IHDR CRC", [](Bytes* png) { (*png)[FindPngChunk(*png, "IHDR").End() - 1] ^= 1; },
-       fails},
-      {"bad IDAT CRC", [&](Bytes* png) { (*png)[idat(*png).End() - 1] ^= 1; }, fails},
-      {"IDAT data changed, CRC fixed",
-       [&](Bytes* png) {
-         PngChunk chunk = idat(*png);
-         (*png)[chunk.offset + 8 + chunk.length - 2] ^= 0x55;  // inside the Adler-32
-         MendPngCrc(png, chunk);
-       },
-       fails},
-      {"colour type 1", setIhdrByte(25, 1), fails},
-      {"colour type 9", setIhdrByte(25, 9), fails},
-      {"bit depth 0", setIhdrByte(24, 0), fails},
-      {"bit depth 3", setIhdrByte(24, 3), fails},
-      {"bit depth 99", setIhdrByte(24, 99), fails},
-      {"width 0", setIhdrByte(19, 0), fails},
-      {"unknown interlace method", setIhdrByte(28, 2), fails},
-      {"no IDAT",
-       [&](Bytes* png) {
-         PngChunk chunk = idat(*png);
-         png->erase(png->begin() + chunk.offset, png->begin() + chunk.End());
-       },
-       fails},
-      {"no PLTE",
-       [](Bytes* png) {
-         PngChunk chunk = FindPngChunk(*png, "PLTE");
-         png->erase(png->begin() + chunk.offset, png->begin() + chunk.End());
-       },
-       fails},
-      {"empty file", truncateTo([](const Bytes&) { return 0; }), fails},
-      {"truncated in the signature", truncateTo([](const Bytes&) { return 5; }), fails},
-      {"truncated after the signature", truncateTo([](const Bytes&) { return 8; }), fails},
-      {"truncated in IHDR", truncateTo([](const Bytes&) { return 20; }), fails},
-      {"truncated after IHDR", truncateTo([](const Bytes&) { return 33; }), fails},
-      {"truncated in IDAT",
-       truncateTo([&](const Bytes& png) { return idat(png).offset + 8 + idat(png).length / 2; }),
-       fails},
-      {"truncated before the IDAT CRC",
-       truncateTo([&](const Bytes& png) { return idat(png).End() - 4; }), fails},
-      {"truncated before IEND", truncateTo([](const Bytes& png) { return png.size() - 12; }),
-       fails},
-      {"truncated in IEND", truncateTo([](const Bytes& png) { return png.size() - 1; }), fails},
-  };
   // The cases that change a chunk and mend its CRC count only while the mending is right.
   Bytes mended = valid;
   mended[FindPngChunk(mended, "IHDR").End() - 1] ^= 1;
@@ -329,14 +214,14 @@ TEST(PngDecode, EachDamageHasItsOutcome) {
   ASSERT_EQ(mended, valid) << "a spoiled CRC is not mended";
   DecodedImage reference;
   ASSERT_TRUE(Decode(valid, &reference));
-  for (const auto& c : cases) {
+  for (const PngDamage& c : PngDamages()) {
     SCOPED_TRACE(c.name);
     Bytes png = valid;
     c.spoil(&png);
     ASSERT_NE(png, valid);
     DecodedImage image;
-    EXPECT_EQ(Decode(png, &image), c.outcome);
-    if (c.outcome) {
+    EXPECT_EQ(Decode(png, &image), c.loads);
+    if (c.loads) {
       EXPECT_EQ(image.bits, reference.bits);  // the same picture: only the chunk was dropped
     } else {
       ExpectEmpty(image);

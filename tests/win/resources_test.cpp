@@ -113,9 +113,8 @@ TEST_P(Resources, VersionDetailsAgreeWithTheProgram) {
   EXPECT_EQ(fixed->dwProductVersionMS, MAKELONG(0, 1));
   EXPECT_EQ(fixed->dwProductVersionLS, MAKELONG(0, 1));
 
-  std::string appTitle = std::string(productName) + " " + productVersion;
-  EXPECT_EQ(VersionString(info, L"ProductName") + " " + VersionString(info, L"ProductVersion"),
-            appTitle);
+  EXPECT_EQ(VersionString(info, L"ProductName"), productName);
+  EXPECT_EQ(VersionString(info, L"ProductVersion"), productVersion);
   EXPECT_EQ(VersionString(info, L"FileVersion"), productVersion);
   std::string block = productInfoBlock;
   size_t rights = block.find('\xA9');

@@ -1,0 +1,20 @@
+# The banners as frontend/banner_files.h names them, read from there: ORDALIX_BANNER_FOLDER, their
+# folder in assets/ and beside the programs, and ORDALIX_BANNER_FILES, their files in banner
+# number order. A line of that header that does not read stops the configuration.
+set(header ${PROJECT_SOURCE_DIR}/frontend/banner_files.h)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${header})
+file(STRINGS ${header} lines REGEX "^#define ORDALIX_BANNER[0-9_A-Z]*(_FOLDER|_FILE) ")
+unset(ORDALIX_BANNER_FOLDER)
+set(ORDALIX_BANNER_FILES)
+foreach(line IN LISTS lines)
+  if(line MATCHES "^#define ORDALIX_BANNER_FOLDER \"([A-Za-z0-9_.-]+)\"$")
+    set(ORDALIX_BANNER_FOLDER ${CMAKE_MATCH_1})
+  elseif(line MATCHES "^#define ORDALIX_BANNER[1-9]_FILE \"([A-Za-z0-9_.-]+)\"$")
+    list(APPEND ORDALIX_BANNER_FILES ${CMAKE_MATCH_1})
+  else()
+    message(FATAL_ERROR "${header}: cannot read \"${line}\"")
+  endif()
+endforeach()
+if(NOT ORDALIX_BANNER_FOLDER OR NOT ORDALIX_BANNER_FILES)
+  message(FATAL_ERROR "${header} names no banner folder or no banner files")
+endif()

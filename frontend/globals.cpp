@@ -5,7 +5,6 @@ std::string appName;
 std::string appVersion;
 HANDLE helperSlot[helperSlotCount + 1];
 volatile LONG workerDone;
-int32_t helpersPlanned;
 HANDLE workerThread;
 int32_t snapshotBefore;
 int32_t snapshotAfter;

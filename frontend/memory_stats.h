@@ -6,5 +6,8 @@ int64_t TotalMBOf(uint64_t totalPhys);
 int32_t UsedMBOf(uint64_t totalPhys, uint64_t availPhys);
 int32_t SizeUnitsOf(uint64_t totalPhys);
 
-// The freed-amount rule: true when something was freed, with the number to show in *shownMB.
-bool FreedAmount(int32_t snapshotBefore, int32_t snapshotAfter, int64_t* shownMB);
+// The freed-amount rule: true when something was freed, with the number to show in *shownMB. A
+// run that started no helper (its plan was empty, or not one start worked) has freed nothing,
+// whatever the snapshots say.
+bool FreedAmount(int helpersStarted, int32_t snapshotBefore, int32_t snapshotAfter,
+                 int64_t* shownMB);

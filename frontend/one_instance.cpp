@@ -17,3 +17,9 @@ bool HandOverToRunningInstance() {
   TkBringProgramToFront(holder);
   return true;
 }
+
+// A start that has failed its checks only shows its "Fehler" box and ends: it has no run to
+// protect, and a later start, made after the user has mended the cause, must do its own checks
+// rather than bring that stale box to the front. The name goes before the box and is never taken
+// back: this copy only ends now, so it never runs beside the one that claims the name next.
+void ReleaseRunningInstance() { TkReleaseProgramName(); }

@@ -15,7 +15,6 @@ extern std::string appName;                     // "Ordalix"
 extern std::string appVersion;                  // "1.0.1"
 extern HANDLE helperSlot[helperSlotCount + 1];  // 1..16; 0 = empty
 extern volatile LONG workerDone;
-extern int32_t helpersPlanned;  // the runs of the worker's plan, set before its start phase
 extern HANDLE workerThread;
 extern int32_t snapshotBefore;
 extern int32_t snapshotAfter;
@@ -29,6 +28,8 @@ void LoadBanners();
 [[noreturn]] void ExitProgram();
 // True when another Ordalix runs in this session; its window has then been brought to the front.
 bool HandOverToRunningInstance();
+// This start will not run: a later one no longer hands over to it.
+void ReleaseRunningInstance();
 
 // Memory statistics. QueryMemory is every query's one read of the memory status; the product's
 // reads the system's through ReadMemoryStatus.
@@ -52,7 +53,7 @@ HANDLE StartHelperProgram(const std::wstring& programPath, const char* parameter
 // The helpers started so far and later run on after the program's end (the orderly ways out
 // that leave them running); until then a hard end of the program ends them too.
 void LetHelpersOutlive();
-bool StartedNoHelper();  // the plan had runs and not one could be started
+int HelpersStarted();  // the slots that hold a helper
 
 // Progress dialog and event loop. QueryDisplay is the one read of the display the dialog is
 // laid out for: the primary monitor's DPI, its screen, on which the dialog is centred, and its

@@ -118,10 +118,7 @@ void FinishRun() {
   // window 1 is closed. Nothing is dispatched in between.
   for (const Banner& banner : banners) TkFreeImage(banner.image);
   snapshotAfter = TakeSnapshot();
-  // A run that could start none of its helpers has done nothing, whatever the figures say: they
-  // moved with the rest of the machine.
-  std::string text =
-      StartedNoHelper() ? nothingFreedText : ResultText(snapshotBefore, snapshotAfter);
+  std::string text = ResultText(HelpersStarted(), snapshotBefore, snapshotAfter);
   TkMessageBox(AppTitle().c_str(), text.c_str(), MB_OK | MB_ICONINFORMATION);
 }
 

@@ -6,6 +6,7 @@
 #include "toolkit/toolkit.h"
 
 [[noreturn]] static void FailStartUp(const char* text) {
+  ReleaseRunningInstance();
   TkMessageBox(errorCaption, text, MB_OK | MB_ICONERROR);
   ExitProgram();
 }

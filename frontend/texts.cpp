@@ -65,9 +65,9 @@ std::string WindowTitle(const std::string& name, const std::string& version) {
   return name + " " + version;
 }
 
-std::string ResultText(int32_t before, int32_t after) {
+std::string ResultText(int helpersStarted, int32_t before, int32_t after) {
   int64_t shownMB = 0;
-  if (!FreedAmount(before, after, &shownMB)) return nothingFreedText;
+  if (!FreedAmount(helpersStarted, before, after, &shownMB)) return nothingFreedText;
   return "Der Vorgang wurde abgeschlossen.\rFreigegebener Speicher: " + TkNumberToText(shownMB) +
          " MB";
 }

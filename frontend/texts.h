@@ -21,7 +21,8 @@ extern const char cancelCaption[];
 extern const char cancelQuestionText[];
 extern const char nothingFreedText[];
 
-std::string ResultText(int32_t snapshotBefore, int32_t snapshotAfter);
+// The result box's text (the freed-amount rule, frontend/memory_stats.h).
+std::string ResultText(int helpersStarted, int32_t snapshotBefore, int32_t snapshotAfter);
 // The caption of the program's windows and boxes: "Ordalix 1.0.1" for productName and
 // productVersion.
 std::string WindowTitle(const std::string& name, const std::string& version);

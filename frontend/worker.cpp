@@ -7,7 +7,6 @@ static volatile LONG stopRequested;
 
 DWORD WINAPI RunWorker(void*) {
   CleaningPlan plan = CleaningPlanFor(SizeUnitsFromMemory());
-  helpersPlanned = plan.runCount;
   for (int run = 0; run < plan.runCount; run++) {
     if (stopRequested) return 0;
     helperSlot[run + 1] = StartHelper(plan.parameters[run]);
@@ -50,9 +49,10 @@ bool IsHelperRunning(HANDLE helper) { return TkProgramRunning(helper); }
 
 void LetHelpersOutlive() { TkLetProgramsOutlive(); }
 
-bool StartedNoHelper() {
+int HelpersStarted() {
+  int started = 0;
   for (int slot = 1; slot <= helperSlotCount; slot++) {
-    if (helperSlot[slot]) return false;
+    if (helperSlot[slot]) started++;
   }
-  return helpersPlanned > 0;
+  return started;
 }

@@ -42,7 +42,8 @@ class ScopedLocalMemory {
   PSECURITY_DESCRIPTOR memory_ = nullptr;
 };
 
-// Never closed: the system closes it when the process ends, and the name is free again.
+// Closed by TkReleaseProgramName, else by the system when the process ends; the name is then
+// free again.
 HANDLE heldName = 0;
 
 // A first copy that has made the name but not yet written its id shows 0 for a moment.
@@ -154,4 +155,10 @@ void TkBringProgramToFront(DWORD processId) {
   if (!search.found) return;  // no window yet, or none that takes input
   if (IsIconic(search.found)) ShowWindow(search.found, SW_RESTORE);
   SetForegroundWindow(search.found);
+}
+
+void TkReleaseProgramName() {
+  if (!heldName) return;
+  CloseHandle(heldName);
+  heldName = 0;
 }

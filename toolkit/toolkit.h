@@ -150,12 +150,15 @@ void TkWaitThread(HANDLE thread);
 
 // Running copies -------------------------------------------------------------------------------
 // A name in the session's namespace ("Local\..."), held by the first copy of a program until it
-// ends. Returns 0 when this process now holds it, or when the name cannot serve (an object of
-// another kind, one this process may not read, or a holder that wrote no id); else the id the
-// holder wrote, which anything could have written: ask TkIsRunningCopy before believing it.
+// ends or lets it go (TkReleaseProgramName). Returns 0 when this process now holds it, or when the
+// name cannot serve (an object of another kind, one this process may not read, or a holder that
+// wrote no id); else the id the holder wrote, which anything could have written: ask
+// TkIsRunningCopy before believing it.
 DWORD TkClaimProgramName(const char* name);
 // True when that process runs in this session from a file of this program's name, and is not
 // this process.
 bool TkIsRunningCopy(DWORD processId);
 // Brings the process's front window (its first visible, enabled top-level one) to the front.
 void TkBringProgramToFront(DWORD processId);
+// Lets the name go, if this process holds it: the next copy to start claims it.
+void TkReleaseProgramName();

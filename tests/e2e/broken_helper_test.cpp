@@ -80,30 +80,36 @@ TEST(FaultDrills, BrokenHelperNeverHangsTheRun) {
   }
 }
 
-// Memory figures that say 512 MB were freed: a run that could start none of its helpers shows the
-// nothing-freed result; the empty plan shows the figures as before.
+// Memory figures that say 512 MB were freed: a run that started no helper, because none could
+// be started or because its plan was empty, shows the nothing-freed result; one whose helpers
+// started shows the figures.
 TEST(FaultDrills, NoHelperStartedFreesNothingWhateverTheFigures) {
   // Available memory per query: start-up, snapshotBefore, worker, snapshotAfter.
   const char* total1GB = "1073741824";
   const char* total16GB = "17179869184";
+  const char* rise512MB = "0,0,0,536870912";
+  enum Helper { RealHelper, HelperAFolder, StandInHelper };
   const struct {
     const char* name;
     const char* total;
-    const char* avail;
-    bool helperAFolder;
+    Helper helper;
     std::string text;
   } cases[] = {
-      {"plan of two, Vesk.exe a folder", total1GB, "0,0,0,536870912", true, nothingFreedText},
-      {"empty plan", total16GB, "1073741824,1073741824,1073741824,1610612736", false,
+      {"plan of two, Vesk.exe a folder", total1GB, HelperAFolder, nothingFreedText},
+      {"empty plan", total16GB, RealHelper, nothingFreedText},
+      {"plan of two, both started", total1GB, StandInHelper,
        "Der Vorgang wurde abgeschlossen.\rFreigegebener Speicher: 512 MB"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::wstring folder = StageFolder(L"drill_no_helper", true);
-    if (c.helperAFolder) ReplaceByFolder(folder + L"\\" + helperFileWide);
+    if (c.helper == HelperAFolder) ReplaceByFolder(folder + L"\\" + helperFileWide);
+    if (c.helper == StandInHelper) {
+      ASSERT_TRUE(UseHelper(folder, ORDALIX_STAND_IN_HELPER));
+    }
     CleaningRun run;
     ASSERT_TRUE(StartRun(run, folder,
-                         {{testTotalPhysVariable, c.total}, {testAvailPhysVariable, c.avail}},
+                         {{testTotalPhysVariable, c.total}, {testAvailPhysVariable, rise512MB}},
                          stepTimeoutMs));
     HWND result = WaitForMessageBox(run.app.pid, stepTimeoutMs);
     ASSERT_TRUE(result) << "no result";

@@ -8,7 +8,9 @@
 #include "frontend/helper_file.h"
 #include "frontend/texts.h"
 #include "testbuild/test_environment.h"
+#include "tests/support/rect_text.h"
 #include "tests/support/step_timeout.h"
+#include "toolkit/gdi.h"
 #include "toolkit/toolkit.h"
 
 namespace {
@@ -145,6 +147,77 @@ TEST(Confirmation, HelpThenOkThenNoEndsWithoutAnyWindow) {
   HelpThenOkThenNo(
       L"confirm_help_no", [](HWND box) { ASSERT_TRUE(PressButton(box, IDHELP)); },
       L"confirmation_info_box.png");
+}
+
+namespace {
+
+// What the information box's text needs in the message boxes' font at the static's width.
+SIZE NeededTextSize(const ControlInfo& text) {
+  NONCLIENTMETRICSW metrics = {};
+  metrics.cbSize = sizeof(metrics);
+  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+  HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
+  std::wstring unicode(text.text.size(), L'\0');
+  MultiByteToWideChar(1252, 0, text.text.data(), (int)text.text.size(), &unicode[0],
+                      (int)unicode.size());
+  RECT needed = {0, 0, text.rect.right - text.rect.left, 0};
+  {
+    TkScreenDc dc;
+    TkSelection selected(dc, font);
+    DrawTextW(dc, unicode.c_str(), (int)unicode.size(), &needed,
+              DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_LEFT);
+  }
+  DeleteObject(font);
+  return SIZE{needed.right - needed.left, needed.bottom - needed.top};
+}
+
+}  // namespace
+
+// With the widest contact line that the build takes, the information box lies inside the
+// screen, icon, button and every line of its text with it; a word that the box cannot break
+// would otherwise widen it past the screen's edges.
+TEST(Confirmation, TheWidestContactLineKeepsTheInformationBoxOnTheScreen) {
+  std::wstring folder = StageFolder(L"confirm_widest_contact", false);
+  ASSERT_TRUE(CopyFileW(BuildTreePath(ORDALIX_WIDEST_CONTACT).c_str(),
+                        AppExePath(folder, false).c_str(), FALSE));
+  QuestionRun run;
+  run.app = StartApp(AppExePath(folder, false));
+  ASSERT_TRUE(run.app);
+  run.box = WaitForMessageBox(run.app.pid, stepTimeoutMs);
+  ASSERT_TRUE(run.box);
+  ASSERT_TRUE(PressButton(run.box, IDHELP));
+  HWND info = WaitForInfoBox(run.app.pid);
+  ASSERT_TRUE(info);
+  SaveScreenshot(L"information_box_widest_contact.png");
+
+  RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  auto inside = [&screen](const RECT& r) {
+    return r.left >= screen.left && r.top >= screen.top && r.right <= screen.right &&
+           r.bottom <= screen.bottom;
+  };
+  RECT box;
+  ASSERT_TRUE(GetWindowRect(info, &box));
+  EXPECT_TRUE(inside(box)) << RectText(box) << " on a screen of " << RectText(screen);
+  bool sawIcon = false, sawText = false;
+  for (ControlInfo& control : ChildControls(info)) {
+    if (!IsWindowVisible(control.hwnd)) continue;
+    RECT onScreen = control.rect;
+    MapWindowPoints(info, nullptr, reinterpret_cast<POINT*>(&onScreen), 2);
+    EXPECT_TRUE(inside(onScreen)) << control.className << " " << control.id << " at "
+                                  << RectText(onScreen);
+    if (control.className == "Static" && (control.style & SS_TYPEMASK) == SS_ICON) sawIcon = true;
+    if (control.id == 0xFFFF) {
+      sawText = true;
+      EXPECT_NE(control.text.find(ORDALIX_WIDEST_CONTACT_LINE), std::string::npos) << control.text;
+      SIZE needed = NeededTextSize(control);
+      EXPECT_LE(needed.cx, control.rect.right - control.rect.left) << "the lines are wider";
+      EXPECT_LE(needed.cy, control.rect.bottom - control.rect.top) << "a line is cut off";
+    }
+  }
+  EXPECT_TRUE(sawIcon && sawText);
+  ASSERT_TRUE(PressButton(info, IDOK));
+  ASSERT_TRUE(WaitUntilGone(info, stepTimeoutMs));
+  AnswerNo(run.app, run.box);
 }
 
 TEST(Confirmation, F1ShowsTheInformationBox) {

@@ -214,3 +214,33 @@ TEST(OneInstance, AReadOnlyLockOfARunningOrdalixStillStopsTheSecondStart) {
   ASSERT_TRUE(PressButton(box, IDNO));
   EXPECT_EQ(WaitForExit(first, stepTimeoutMs), 0u);
 }
+
+// A start that only shows its start-up "Fehler" box has no run to protect. Once the user has put
+// Vesk.exe back, the next start does its own checks and asks, while the first box stays; a start
+// after that hands over to the one that asks.
+TEST(OneInstance, AStartThatOnlyShowsItsErrorBoxHoldsNoLock) {
+  std::wstring folder = StageFolder(L"lock_mended", false);
+  std::wstring helper = folder + L"\\" + helperFileWide, aside = helper + L".aside";
+  ASSERT_TRUE(MoveFileW(helper.c_str(), aside.c_str()));
+  AppProcess failed = StartApp(AppExePath(folder, false));
+  HWND errorBox = WaitForMessageBox(failed.pid, stepTimeoutMs);
+  ASSERT_TRUE(errorBox);
+  ASSERT_EQ(MessageBoxText(errorBox), helperMissingText);
+  ASSERT_TRUE(MoveFileW(aside.c_str(), helper.c_str()));
+
+  AppProcess mended = StartApp(AppExePath(folder, false));
+  HWND question = WaitForMessageBox(mended.pid, stepTimeoutMs);
+  ASSERT_TRUE(question) << "the start vanished; exit code " << WaitForExit(mended, 0);
+  EXPECT_EQ(MessageBoxText(question), confirmationText);
+  EXPECT_TRUE(IsWindow(errorBox)) << "the first box went";
+
+  AppProcess third = StartApp(AppExePath(folder, false));
+  ASSERT_TRUE(third);
+  EXPECT_FALSE(ShowsAWindowBeforeItEnds(third, stepTimeoutMs)) << "the third start shows a window";
+  EXPECT_EQ(WaitForExit(third, stepTimeoutMs), 0u);
+
+  ASSERT_TRUE(PressButton(errorBox, IDOK));
+  EXPECT_EQ(WaitForExit(failed, stepTimeoutMs), 0u);
+  ASSERT_TRUE(PressButton(question, IDNO));
+  EXPECT_EQ(WaitForExit(mended, stepTimeoutMs), 0u);
+}

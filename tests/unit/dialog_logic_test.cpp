@@ -148,7 +148,7 @@ TEST(ResultText, ShowsTheFreedMegabytesOrTheNothingFreedText) {
       {1000, 1500, nothingFreedText},  // more in use afterwards
   };
   for (const Case& c : cases)
-    EXPECT_EQ(ResultText(c.before, c.after), c.text) << c.before << " -> " << c.after;
+    EXPECT_EQ(ResultText(1, c.before, c.after), c.text) << c.before << " -> " << c.after;
 }
 
 // A scripted run of the loop: each wait returns the next event; the worker is done from the

@@ -56,30 +56,37 @@ TEST(MemoryStats, UsedMB) {
 TEST(MemoryStats, FreedAmountAndResultText) {
   const std::string freedPrefix = "Der Vorgang wurde abgeschlossen.\rFreigegebener Speicher: ";
   struct Case {
+    int helpersStarted;
     int32_t before, after;
     const char* shown;  // null: nothing freed
   } cases[] = {
-      {2000, 1500, "500"},
-      {1999, 2000, nullptr},
-      {1500, 1500, nullptr},
-      {1001, 1000, "1"},
-      {-3, -10, "7"},
-      {INT32_MAX, 0, "2147483647"},
+      {1, 2000, 1500, "500"},
+      {16, 1999, 2000, nullptr},
+      {1, 1500, 1500, nullptr},
+      {3, 1001, 1000, "1"},
+      {1, -3, -10, "7"},
+      {1, INT32_MAX, 0, "2147483647"},
       // More than 2^31 MB apart: the amount is what really changed, never a wrapped one.
-      {INT32_MAX, -1, "2147483648"},
-      {INT32_MIN, 1, nullptr},
-      {INT32_MAX, INT32_MIN, "4294967295"},
+      {1, INT32_MAX, -1, "2147483648"},
+      {1, INT32_MIN, 1, nullptr},
+      {1, INT32_MAX, INT32_MIN, "4294967295"},
+      // No helper ran: the plan was empty (8320 MB or more) or every start failed. The figures
+      // fell by what the program gave back itself and by the rest of the machine's churn.
+      {0, 2000, 1500, nullptr},
+      {0, 1001, 1000, nullptr},
+      {0, INT32_MAX, INT32_MIN, nullptr},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.before << " -> " << c.after);
+    SCOPED_TRACE(testing::Message()
+                 << c.helpersStarted << " helpers, " << c.before << " -> " << c.after);
     int64_t shownMB = -12345;
-    bool freed = FreedAmount(c.before, c.after, &shownMB);
+    bool freed = FreedAmount(c.helpersStarted, c.before, c.after, &shownMB);
     EXPECT_EQ(freed, c.shown != nullptr);
     if (c.shown) {
       EXPECT_EQ(std::to_string(shownMB), c.shown);
-      EXPECT_EQ(ResultText(c.before, c.after), freedPrefix + c.shown + " MB");
+      EXPECT_EQ(ResultText(c.helpersStarted, c.before, c.after), freedPrefix + c.shown + " MB");
     } else {
-      EXPECT_EQ(ResultText(c.before, c.after), nothingFreedText);
+      EXPECT_EQ(ResultText(c.helpersStarted, c.before, c.after), nothingFreedText);
     }
   }
 }

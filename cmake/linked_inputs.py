@@ -14,7 +14,11 @@ import sys
 OWN_FOLDERS = ("toolkit", "frontend", "helper", "testbuild")
 
 # Members: "archive(member)" at the start of a line; objects: "LOAD object". A path may hold
-# spaces (a clone's folder, a library's); the lines of the map's other parts are indented.
+# spaces and parentheses (a clone's folder, "Program Files (x86)"); the lines of the map's other
+# parts are indented. A member alone on its line is the line's last parentheses, whatever the
+# archive's path holds; ld writes a short one with its reference on the same line, which is read
+# only when the archive's path has no parentheses.
+_MEMBER_ALONE = re.compile(r"^([^ ].*\.a)\([^()]*\)$")
 _MEMBER = re.compile(r"^([^ ()][^()]*\.a)\(")
 _LOADED = re.compile(r"^LOAD ([^ ].*\.o(bj)?)$")
 
@@ -28,7 +32,7 @@ def _named_parts(map_path):
     if not text:
         raise SystemExit("linked_inputs.py: no link map %s" % map_path)
     for line in text.splitlines():
-        match = _MEMBER.match(line) or _LOADED.match(line)
+        match = _MEMBER_ALONE.match(line) or _MEMBER.match(line) or _LOADED.match(line)
         if match:
             yield match.group(1)
 

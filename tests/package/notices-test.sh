@@ -15,8 +15,9 @@ fail=0
   { echo "the build's own notices fail the check"; fail=1; }
 
 # The same link with one library more, as if someone had added it; also from a folder whose name
-# has a space, as a clone's or a library's path may.
-for extra in /usr/lib/extra/libextra.a "/usr/lib/extra dir/libextra.a"; do
+# has a space or parentheses, as a clone's or a library's path may.
+for extra in /usr/lib/extra/libextra.a "/usr/lib/extra dir/libextra.a" \
+  "/usr/lib/extra (x86)/libextra.a"; do
   cp "$build/link-maps/Ordalix.map" "$work/Ordalix.map"
   printf '%s(extra.o)\n                              some.o (extra)\n' "$extra" >>"$work/Ordalix.map"
   if out=$("$here/check-notices.sh" "$notices" "$build" "$work/Ordalix.map" "${maps[1]}"); then

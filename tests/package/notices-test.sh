@@ -55,7 +55,10 @@ printf '%s(own.o)\n                              some.o (own)\n' "$build/toolkit
 source=$(sed -n 's/^ORDALIX_LIBPNG_SOURCE_DIR:[A-Z]*=//p' "$build/CMakeCache.txt")
 revision=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Version)
 heading="libpng ${revision%%-*} (Debian-Quellpaket libpng1.6, Version $revision)"
-tr -d '\r' <"$notices" | grep -qxF "$heading" ||
+# Read whole first: grep -q ends at the first match, and under pipefail the writer's broken pipe
+# would count as a failure.
+lines=$(tr -d '\r' <"$notices")
+grep -qxF "$heading" <<<"$lines" ||
   { echo "the notices' libpng section is not headed '$heading'"; fail=1; }
 mkdir "$work/deps"
 ln -s "$(readlink -f "$source")" "$work/deps/libpng-src"

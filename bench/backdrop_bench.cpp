@@ -31,14 +31,14 @@ static void DimBuffer(unsigned char* bits, int width, int height, int stride) {
 }
 
 struct Dib {
-  HBITMAP bitmap;
-  unsigned char* bits;
+  TkBitmap bitmap;
+  unsigned char* bits = nullptr;
 };
 
 static Dib MakeDib(int width, int height) {
   BITMAPINFO info = TkDibInfo(width, -height, 24);
-  Dib dib = {0, 0};
-  dib.bitmap = CreateDIBSection(0, &info, DIB_RGB_COLORS, (void**)&dib.bits, 0, 0);
+  Dib dib;
+  dib.bitmap.Reset(CreateDIBSection(0, &info, DIB_RGB_COLORS, (void**)&dib.bits, 0, 0));
   return dib;
 }
 
@@ -51,7 +51,7 @@ static void PlainCaptureAndDim(int width, int height, double* copyMs, double* lo
   double copied = NowMs();
   if (dib.bits) DimBuffer(dib.bits, width, height, (width * 3 + 3) & ~3);
   double dimmed = NowMs();
-  DeleteObject(dib.bitmap);
+  dib.bitmap.Reset();
   *copyMs = copied - start;
   *loopMs = dimmed - copied;
 }
@@ -63,13 +63,13 @@ static void DimmingAt(int width, int height, int runs) {
   const int stride = (width * 3 + 3) & ~3;
   const size_t bytes = (size_t)stride * height;
   Dib plain = MakeDib(width, height);
-  unsigned char* pattern = (unsigned char*)malloc(bytes);
-  unsigned char* copy = (unsigned char*)malloc(bytes);
+  TkMemory<unsigned char> pattern((unsigned char*)malloc(bytes));
+  TkMemory<unsigned char> copy((unsigned char*)malloc(bytes));
   if (!plain.bits || !pattern || !copy || !TkCreateImage(BackdropImage, width, height)) {
     printf("  %d x %d: not enough memory\n", width, height);
     return;
   }
-  for (size_t i = 0; i < bytes; i++) pattern[i] = (unsigned char)(i * 7 + i / 4099);
+  for (size_t i = 0; i < bytes; i++) pattern.Get()[i] = (unsigned char)(i * 7 + i / 4099);
   // Image 1's rows as the toolkit lays them out: the top row's address and the step between rows.
   TkStartDrawing(BackdropImage);
   unsigned char* image = (unsigned char*)TkDrawingPixel(0, height - 1);
@@ -98,9 +98,6 @@ static void DimmingAt(int width, int height, int runs) {
   PrintFigure(key + "loop", loop);
   PrintFigure(key + "ratio", dim / copied);
   TkFreeImage(BackdropImage);
-  DeleteObject(plain.bitmap);
-  free(pattern);
-  free(copy);
 }
 
 int main(int argc, char** argv) {

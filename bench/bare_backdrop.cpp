@@ -3,7 +3,8 @@
 // the same flags, icon and manifest as Ordalix.exe. Built once more (BARE_BACKDROP_TWO_WINDOWS)
 // to show what Ordalix shows, the plain way: the copy in a full-screen, always-on-top window that
 // paints it, and the 500 x 400 window above it, owned by it. whole_run_bench times each from the
-// Yes to the 500 x 400 window on the screen.
+// Yes to the 500 x 400 window on the screen. Plain Win32 on purpose, its resources given back by
+// hand and no toolkit holder, so that the floor is that of the bare calls.
 #include <windows.h>
 
 #include "frontend/dialog_scale.h"  // the dialog's size alone

@@ -18,8 +18,9 @@
 static const size_t blockBytes = 536870912;
 static const double holdMs = 1000;
 
-// The reference child: the same work, written the ordinary way. Called through a volatile pointer,
-// or the compiler turns malloc + memset + free into nothing.
+// The reference child: the same work, written the ordinary way, with malloc and free by hand as
+// the floor to compare with. Called through a volatile pointer, or the compiler turns malloc +
+// memset + free into nothing.
 static void* (*volatile fill)(void*, int, size_t) = memset;
 
 static int RunReference(bool claim) {

@@ -14,10 +14,11 @@
 #include "bench/figures.h"
 #include "driver/driver.h"  // BuildTreePath
 #include "frontend/ordalix.h"
+#include "toolkit/handle.h"
 #include "toolkit/toolkit.h"
 
-// This program's own QueryMemory and StartHelper, linked in place of the product's: 64 units of
-// memory give a plan of sixteen helpers, each a sleeper.exe of 1000 ms.
+// This program's ports (frontend/ports.h): 64 units of memory give a plan of sixteen helpers,
+// each a sleeper.exe of 1000 ms.
 MEMORYSTATUSEX QueryMemory() {
   MEMORYSTATUSEX status = ReadMemoryStatus();
   status.ullTotalPhys = uint64_t(64) << 27;
@@ -31,7 +32,7 @@ HANDLE StartHelper(const char*) {
 
 static void ResetSlots() {
   for (HANDLE& slot : helperSlot) {
-    if (slot) CloseHandle(slot);
+    TkHandle ended(slot);  // the bench's now, closed here
     slot = 0;
   }
   workerDone = 0;

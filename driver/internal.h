@@ -9,6 +9,7 @@
 #include "driver/driver.h"
 #include "toolkit/dib.h"
 #include "toolkit/gdi.h"
+#include "toolkit/handle.h"
 
 namespace driver_internal {
 
@@ -27,14 +28,13 @@ bool SameName(const std::wstring& a, const std::wstring& b);
 template <class F>
 void ForEachEntry(const std::wstring& folder, F f) {
   WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
-  if (find == INVALID_HANDLE_VALUE) return;
+  TkFindHandle find(FindFirstFileW((folder + L"\\*").c_str(), &data));
+  if (!find) return;
   do {
     std::wstring name = data.cFileName;
     if (name != L"." && name != L"..")
       f(folder + L"\\" + name, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
   } while (FindNextFileW(find, &data));
-  FindClose(find);
 }
 
 // Every process of the system, from a Toolhelp32 snapshot.
@@ -53,16 +53,12 @@ std::vector<DWORD> PixelsDrawnBy(int width, int height, Draw draw) {
   TkScreenDc screen;
   TkMemoryDc memory(screen);
   DWORD* bits = nullptr;
-  HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, (void**)&bits, nullptr, 0);
-  if (dib) {
-    {
-      TkSelection selected(memory, dib);
-      if (draw(memory, screen)) {
-        GdiFlush();
-        pixels.assign(bits, bits + (size_t)width * height);
-      }
-    }
-    DeleteObject(dib);
+  TkBitmap dib(CreateDIBSection(screen, &info, DIB_RGB_COLORS, (void**)&bits, nullptr, 0));
+  if (!dib) return pixels;
+  TkSelection selected(memory, dib);  // put back before the bitmap goes
+  if (draw(memory, screen)) {
+    GdiFlush();
+    pixels.assign(bits, bits + (size_t)width * height);
   }
   return pixels;
 }

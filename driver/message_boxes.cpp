@@ -34,10 +34,8 @@ HWND IconStatic(HWND box) {
 // The icon drawn over a background colour.
 std::vector<DWORD> DrawIconOn(HICON icon, int width, int height, COLORREF background) {
   return PixelsDrawnBy(width, height, [&](HDC memory, HDC) {
-    HBRUSH brush = CreateSolidBrush(background);
     RECT all = {0, 0, width, height};
-    FillRect(memory, &all, brush);
-    DeleteObject(brush);
+    FillRect(memory, &all, TkBrush(CreateSolidBrush(background)));
     DrawIconEx(memory, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL);
     return true;
   });

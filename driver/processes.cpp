@@ -9,7 +9,7 @@ namespace driver_internal {
 
 std::vector<PROCESSENTRY32W> Processes() {
   std::vector<PROCESSENTRY32W> result;
-  TkHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  TkFileHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
   if (!snapshot) return result;
   PROCESSENTRY32W entry = {};
   entry.dwSize = sizeof(entry);
@@ -168,7 +168,7 @@ int KillProcessesNamed(const wchar_t* exeName) {
 
 int HoldProcess(HANDLE process, bool hold) {
   DWORD pid = GetProcessId(process);
-  TkHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+  TkFileHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
   if (!pid || !snapshot) return 0;
   int reached = 0;
   THREADENTRY32 entry = {};

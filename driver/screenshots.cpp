@@ -3,6 +3,7 @@
 #include <stdio.h>
 
 #include "driver/internal.h"
+#include "toolkit/holder.h"
 
 using namespace driver_internal;
 
@@ -10,7 +11,7 @@ std::wstring ScreenshotFolder() { return WindowsPath(ORDALIX_SCREENSHOT_DIR); }
 
 namespace {
 bool WritePng(const std::wstring& path, const std::vector<DWORD>& pixels, int width, int height) {
-  FILE* file = _wfopen(path.c_str(), L"wb");
+  TkFile file(_wfopen(path.c_str(), L"wb"));
   if (!file) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -28,7 +29,7 @@ bool WritePng(const std::wstring& path, const std::vector<DWORD>& pixels, int wi
     ok = true;
   }
   png_destroy_write_struct(&png, &info);
-  return fclose(file) == 0 && ok;
+  return fclose(file.Release()) == 0 && ok;  // the close writes the last bytes, and may fail
 }
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "frontend/dialog_scale.h"
 #include "frontend/dim.h"
 #include "frontend/object_numbers.h"  // window, gadget and image numbers
+#include "frontend/ports.h"           // QueryMemory, StartHelper, QueryDisplay
 
 // Globals -----------------------------------------------------------------------------------------
 extern std::string appName;                     // "Ordalix"
@@ -31,10 +32,7 @@ bool HandOverToRunningInstance();
 // This start will not run: a later one no longer hands over to it.
 void ReleaseRunningInstance();
 
-// Memory statistics. QueryMemory is every query's one read of the memory status; the product's
-// reads the system's through ReadMemoryStatus.
-MEMORYSTATUSEX QueryMemory();
-MEMORYSTATUSEX ReadMemoryStatus();
+// Memory statistics, each from one QueryMemory
 int32_t TakeSnapshot();
 int32_t SizeUnitsFromMemory();
 
@@ -43,10 +41,7 @@ DWORD WINAPI RunWorker(void*);
 HANDLE StartWorker();
 void StopWorker(HANDLE thread);
 void EndAllHelpers();
-HANDLE StartHelper(const char* parameter);
 bool IsHelperRunning(HANDLE helper);
-// What the product's StartHelper does: StartHelperProgram with the Vesk.exe next to this program.
-HANDLE StartVesk(const char* parameter);
 // Starts the program at that path with its quoted file name, one space and the parameter as its
 // command line, in the current directory; 0 when it cannot be started.
 HANDLE StartHelperProgram(const std::wstring& programPath, const char* parameter);
@@ -55,15 +50,7 @@ HANDLE StartHelperProgram(const std::wstring& programPath, const char* parameter
 void LetHelpersOutlive();
 int HelpersStarted();  // the slots that hold a helper
 
-// Progress dialog and event loop. QueryDisplay is the one read of the display the dialog is
-// laid out for: the primary monitor's DPI, its screen, on which the dialog is centred, and its
-// work area.
-struct DisplayRoom {
-  int dpi;
-  ScreenArea screen, workArea;
-};
-DisplayRoom QueryDisplay();
-DisplayRoom ReadDisplay();  // the system's figures, which the product's QueryDisplay gives
+// Progress dialog and event loop
 [[noreturn]] void OpenProgressDialog();
 [[noreturn]] void RunEventLoop();
 void FinishRun();

@@ -6,6 +6,9 @@
 
 #include "helper/command_line.h"
 
+// Every call here is a step of the helper's, in its order, watched call by call by its tests: the
+// block and the heap are given back by hand, where the steps say, before ExitProcess (after which
+// no destructor would run).
 static void ApplyPressure(HANDLE heap, size_t bytes) {
   void* block = HeapAlloc(heap, HEAP_ZERO_MEMORY, bytes);
   if (!block) return;  // not enough contiguous address space: touch nothing, end at once

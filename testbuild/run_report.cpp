@@ -37,8 +37,8 @@ void ReportRunPoint(const char* point) {
                             GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), images,
                             viewSeen && IsWindow(viewSeen) ? 1 : 0);
   {
-    TkHandle file(CreateFileA(reportPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    TkFileHandle file(CreateFileA(reportPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     DWORD written;
     if (file) WriteFile(file, line, (DWORD)lineLength, &written, nullptr);
   }

@@ -1,22 +1,18 @@
 // The test build's environment: every ORDALIX_TEST_* variable named here, and parsed here, once.
 //
-// The test build is OrdalixTest.exe, the program for the tests and benches, never shipped: it is
-// linked from the same objects as Ordalix.exe, and every function defined in testbuild/ replaces
-// the product's function of that name, which therefore sits alone in its file (frontend/
-// memory_query.cpp, frontend/helper_start.cpp, frontend/display_query.cpp); the replacements of
-// QueryMemory, StartHelper and QueryDisplay do what the product's do through the same calls
-// (ReadMemoryStatus, StartVesk, ReadDisplay) and add their own around them, as the variables
-// below ask. No product source knows about the tests.
+// The test build is OrdalixTest.exe, the program for the tests and benches, never shipped: the
+// same objects as Ordalix.exe, linked with the test build's ports (frontend/ports.h,
+// testbuild/ports.cpp), which add to the product's what the variables below ask.
 //
-// - Every memory query of a run passes through QueryMemory (testbuild/memory_query.cpp), in the
+// - Every memory query of a run passes through QueryMemory (testbuild/ports.cpp), in the
 //   order the run makes them: 1 the start-up check, 2 snapshotBefore (dialog up, worker not
 //   started), 3 the worker's sizeUnits (worker thread, just before its start phase), 4
 //   snapshotAfter (FinishRun, after the frees). Each one reports "query<N>"
 //   (testbuild/run_report.h), so the report shows which images and whether gadget 1 still exist
 //   at each query.
-// - To report at another point, call ReportRunPoint there from a replacement of the product
-//   function that runs at that point, as testbuild/helper_start.cpp does for each helper start
-//   ("start<N>"), which it can also slow down.
+// - To report at another point, call ReportRunPoint there from a port that runs at that point,
+//   as the test build's StartHelper does for each helper start ("start<N>"), which it can also
+//   slow down.
 //
 // To add a variable: name it below, give TestEnvironment a member for its value, parse it in
 // ParseTestEnvironment (test_environment.cpp) with one of the forms below or a new one (tested in

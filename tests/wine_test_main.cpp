@@ -42,7 +42,7 @@ bool HasStarted(DWORD thread) {
 
 // False while some other thread of this process has not yet run its thread-attach callbacks.
 bool EveryThreadStarted() {
-  TkHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+  TkFileHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
   if (!snapshot) return true;
   bool started = true;
   THREADENTRY32 entry = {};

@@ -15,9 +15,9 @@ namespace {
 struct Gadget {
   HWND hwnd;
   HWND parent;
-  HBITMAP bitmap;         // an opaque image gadget's bitmap; the image's own, not ours
-  HBITMAP premultiplied;  // a 32-bit image gadget's own copy, ours to delete
-  int drawWidth;          // the size the bitmap is drawn at; 0: its own
+  HBITMAP bitmap;          // an opaque image gadget's bitmap; the image's own, not ours
+  TkBitmap premultiplied;  // a 32-bit image gadget's own copy
+  int drawWidth;           // the size the bitmap is drawn at; 0: its own
   int drawHeight;
 };
 
@@ -26,10 +26,7 @@ Gadget gadgets[gadgetCount];
 
 bool IsGadgetNumber(int number) { return number >= 0 && number < gadgetCount; }
 
-void Forget(Gadget& gadget) {
-  if (gadget.premultiplied) DeleteObject(gadget.premultiplied);
-  gadget = Gadget();
-}
+void Forget(Gadget& gadget) { gadget = Gadget(); }
 
 HWND MakeGadget(int number, const wchar_t* className, const char* text, DWORD style, int x, int y,
                 int width, int height) {
@@ -46,17 +43,14 @@ HWND MakeGadget(int number, const wchar_t* className, const char* text, DWORD st
   return hwnd;
 }
 
-// A top-down 32-bit copy of the bitmap with its colours multiplied by their alpha; 0 on failure.
-HBITMAP PremultipliedCopy(HBITMAP source, int width, int height) {
+// A top-down 32-bit copy of the bitmap with its colours multiplied by their alpha; none on failure.
+TkBitmap PremultipliedCopy(HBITMAP source, int width, int height) {
   BITMAPINFO info = TkDibInfo(width, -height, 32);
   void* bits = 0;
-  HBITMAP copy = CreateDIBSection(0, &info, DIB_RGB_COLORS, &bits, 0, 0);
-  if (!copy) return 0;
+  TkBitmap copy(CreateDIBSection(0, &info, DIB_RGB_COLORS, &bits, 0, 0));
+  if (!copy) return copy;
   int rows = GetDIBits(TkMemoryDc(0), source, 0, height, bits, &info, DIB_RGB_COLORS);
-  if (rows != height) {
-    DeleteObject(copy);
-    return 0;
-  }
+  if (rows != height) return TkBitmap();
   PremultiplyPixels(static_cast<uint8_t*>(bits), static_cast<size_t>(width) * height);
   return copy;
 }
@@ -64,7 +58,7 @@ HBITMAP PremultipliedCopy(HBITMAP source, int width, int height) {
 void PaintImageGadget(HWND hwnd, HDC dc, const Gadget& gadget) {
   RECT client;
   GetClientRect(hwnd, &client);
-  HBITMAP bitmap = gadget.premultiplied ? gadget.premultiplied : gadget.bitmap;
+  HBITMAP bitmap = gadget.premultiplied ? gadget.premultiplied.Get() : gadget.bitmap;
   if (gadget.premultiplied || !bitmap) {
     HBRUSH background =
         reinterpret_cast<HBRUSH>(GetClassLongPtrA(GetParent(hwnd), GCLP_HBRBACKGROUND));

@@ -1,37 +1,32 @@
-// Small holders that give back what they took when they go out of scope: a device context of the
-// screen, a memory device context, an object selected into a device context, a window's painting
-// context. Header-only, so that programs outside the toolkit (benches, tests) hold GDI the same
-// way. Uncopyable: each acquire has exactly one release.
+// The holders of GDI: objects and device contexts (toolkit/holder.h), and an object selected into a
+// device context and a window's painting context, which take back two values each. Header-only,
+// so that programs outside the toolkit (benches, tests) hold GDI the same way.
 #pragma once
 #include <windows.h>
 
-class TkScreenDc {
- public:
-  TkScreenDc() : dc_(GetDC(0)) {}
-  ~TkScreenDc() {
-    if (dc_) ReleaseDC(0, dc_);
-  }
-  TkScreenDc(const TkScreenDc&) = delete;
-  TkScreenDc& operator=(const TkScreenDc&) = delete;
-  operator HDC() const { return dc_; }
+#include "toolkit/holder.h"
 
- private:
-  HDC dc_;
+// An object that is ours to delete: a bitmap, a brush, a font.
+template <typename T>
+using TkGdiObject = TkHolder<T, DeleteObject>;
+using TkBitmap = TkGdiObject<HBITMAP>;
+using TkBrush = TkGdiObject<HBRUSH>;
+using TkFont = TkGdiObject<HFONT>;
+
+// A device context of our own making, given back with DeleteDC.
+using TkDc = TkHolder<HDC, DeleteDC>;
+
+inline void TkReleaseScreenDc(HDC dc) { ReleaseDC(0, dc); }
+// The device context of the screen.
+class TkScreenDc : public TkHolder<HDC, TkReleaseScreenDc> {
+ public:
+  TkScreenDc() : TkHolder(GetDC(0)) {}
 };
 
-// Compatible with `like`; with 0, with the screen.
-class TkMemoryDc {
+// A memory device context compatible with `like`; with 0, with the screen.
+class TkMemoryDc : public TkDc {
  public:
-  explicit TkMemoryDc(HDC like) : dc_(CreateCompatibleDC(like)) {}
-  ~TkMemoryDc() {
-    if (dc_) DeleteDC(dc_);
-  }
-  TkMemoryDc(const TkMemoryDc&) = delete;
-  TkMemoryDc& operator=(const TkMemoryDc&) = delete;
-  operator HDC() const { return dc_; }
-
- private:
-  HDC dc_;
+  explicit TkMemoryDc(HDC like) : TkDc(CreateCompatibleDC(like)) {}
 };
 
 // Puts back the object that was selected before, so that the device context can be deleted and

@@ -1,39 +1,29 @@
-// The holder of a kernel handle (a process, a thread, a file, an event, a section, a snapshot):
-// closes it when it goes out of scope. Null and INVALID_HANDLE_VALUE, which CreateFile and
-// CreateToolhelp32Snapshot give when they fail, hold nothing. Header-only, so that programs
-// outside the toolkit (the driver, the tests) hold handles the same way. One owner at a time: it
-// moves, it is never copied.
+// The holders of the system's resources, one name per kind (the holder: toolkit/holder.h; those
+// of GDI: toolkit/gdi.h).
 #pragma once
 #include <windows.h>
 
-class TkHandle {
- public:
-  TkHandle() = default;
-  explicit TkHandle(HANDLE handle) : handle_(handle) {}
-  TkHandle(TkHandle&& other) noexcept : handle_(other.Release()) {}
-  TkHandle& operator=(TkHandle&& other) noexcept {
-    Reset(other.Release());
-    return *this;
-  }
-  ~TkHandle() { Reset(); }
-  TkHandle(const TkHandle&) = delete;
-  TkHandle& operator=(const TkHandle&) = delete;
+#include "toolkit/holder.h"
 
-  operator HANDLE() const { return handle_; }
-  HANDLE Get() const { return handle_; }
-  explicit operator bool() const { return handle_ && handle_ != INVALID_HANDLE_VALUE; }
-  // Gives the handle up without closing it.
-  HANDLE Release() {
-    HANDLE handle = handle_;
-    handle_ = 0;
-    return handle;
-  }
-  // Closes what it holds and takes `handle` instead.
-  void Reset(HANDLE handle = 0) {
-    if (handle_ && handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-    handle_ = handle;
-  }
-
- private:
-  HANDLE handle_ = 0;
-};
+// A kernel handle that is null when its call fails: a process, a thread, an event, a section.
+using TkHandle = TkHolder<HANDLE, CloseHandle>;
+// A kernel handle that is INVALID_HANDLE_VALUE when its call fails: CreateFile's,
+// CreateToolhelp32Snapshot's.
+using TkFileHandle = TkHolder<HANDLE, CloseHandle, -1>;
+// FindFirstFile's.
+using TkFindHandle = TkHolder<HANDLE, FindClose, -1>;
+// MapViewOfFile's.
+using TkView = TkHolder<void*, UnmapViewOfFile>;
+// Memory that the system made for the caller to give back with LocalFree (a security
+// descriptor from ConvertStringSecurityDescriptorToSecurityDescriptor, say).
+using TkLocalMemory = TkHolder<HLOCAL, LocalFree>;
+// AllocateAndInitializeSid's.
+using TkSid = TkHolder<PSID, FreeSid>;
+// SetWindowsHookEx's.
+using TkHook = TkHolder<HHOOK, UnhookWindowsHookEx>;
+// LoadLibrary's.
+using TkLibrary = TkHolder<HMODULE, FreeLibrary>;
+// RegOpenKeyEx's and RegCreateKeyEx's.
+using TkRegistryKey = TkHolder<HKEY, RegCloseKey>;
+// A window that is ours to destroy (one a test made); a toolkit window is the toolkit's.
+using TkOwnedWindow = TkHolder<HWND, DestroyWindow>;

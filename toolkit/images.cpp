@@ -3,7 +3,10 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <utility>
+
 #include "toolkit/dib.h"
+#include "toolkit/gdi.h"
 #include "toolkit/internal.h"
 #include "toolkit/png_decode.h"
 #include "toolkit/toolkit.h"
@@ -11,7 +14,7 @@
 namespace {
 
 struct Image {
-  HBITMAP bitmap;
+  TkBitmap bitmap;
   unsigned char* bits;  // the bottom row first
   int width;
   int height;
@@ -33,11 +36,8 @@ HBITMAP MakeImage(int number, int width, int height, int bitsPerPixel, const uin
 
   BITMAPINFO info = TkDibInfo(width, height, bitsPerPixel);  // positive: bottom-up
   void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!bitmap || !bits) {
-    if (bitmap) DeleteObject(bitmap);
-    return 0;
-  }
+  TkBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!bitmap || !bits) return 0;
   size_t size = size_t(stride) * height;
   if (pixels) {
     memcpy(bits, pixels, size);
@@ -45,8 +45,9 @@ HBITMAP MakeImage(int number, int width, int height, int bitsPerPixel, const uin
     memset(bits, 0, size);  // zeroed in practice, but CreateDIBSection does not promise it
   }
   images[number] =
-      Image{bitmap, static_cast<unsigned char*>(bits), width, height, int(stride), bitsPerPixel};
-  return bitmap;
+      Image{std::move(bitmap), static_cast<unsigned char*>(bits), width, height, int(stride),
+            bitsPerPixel};
+  return images[number].bitmap;
 }
 
 }  // namespace
@@ -56,12 +57,11 @@ HBITMAP TkLoadImage(int number, const char* relativeName) {
   TkFreeImage(number);
   std::wstring path = TkPathNextToProgram(relativeName);
   if (path.empty()) return 0;
-  FILE* file = _wfopen(path.c_str(), L"rb");
-  if (!file) return 0;
   DecodedImage decoded;
-  bool decodedOk = DecodePngFile(file, &decoded);
-  fclose(file);
-  if (!decodedOk) return 0;
+  {
+    TkFile file(_wfopen(path.c_str(), L"rb"));
+    if (!file || !DecodePngFile(file, &decoded)) return 0;
+  }
   return MakeImage(number, decoded.width, decoded.height, decoded.bitsPerPixel,
                    decoded.bits.data());
 }
@@ -73,12 +73,12 @@ HBITMAP TkCreateImage(int number, int width, int height) {
 }
 
 void TkFreeImage(int number) {
-  if (!IsImageNumber(number) || !images[number].bitmap) return;
-  DeleteObject(images[number].bitmap);
-  images[number] = Image();
+  if (IsImageNumber(number)) images[number] = Image();
 }
 
-HBITMAP TkImageHandle(int number) { return IsImageNumber(number) ? images[number].bitmap : 0; }
+HBITMAP TkImageHandle(int number) {
+  return IsImageNumber(number) ? images[number].bitmap.Get() : 0;
+}
 int TkImageWidth(int number) { return IsImageNumber(number) ? images[number].width : 0; }
 int TkImageHeight(int number) { return IsImageNumber(number) ? images[number].height : 0; }
 

@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "toolkit/common_controls.h"
+#include "toolkit/handle.h"
 #include "toolkit/toolkit.h"
 
 namespace {
@@ -60,7 +61,7 @@ static LRESULT CALLBACK YesNoBoxProc(HWND box, UINT message, WPARAM wParam, LPAR
 
 // A hook of this thread only, for as long as it takes the box to be created: the first dialog
 // created is the box. A box shown from its help callback comes later and is left alone.
-static HHOOK boxHook;
+static TkHook boxHook;
 
 static LRESULT CALLBACK BoxCreationHook(int code, WPARAM wParam, LPARAM lParam) {
   HHOOK hook = boxHook;
@@ -70,17 +71,15 @@ static LRESULT CALLBACK BoxCreationHook(int code, WPARAM wParam, LPARAM lParam) 
     GetClassNameA(window, className, sizeof(className));
     if (lstrcmpA(className, "#32770") == 0) {
       TkSetWindowSubclass(window, YesNoBoxProc, 0, 0);
-      UnhookWindowsHookEx(boxHook);
-      boxHook = 0;
+      boxHook.Reset();
     }
   }
   return CallNextHookEx(hook, code, wParam, lParam);
 }
 
 int TkYesNoHelpBox(MSGBOXPARAMSW* params) {
-  boxHook = SetWindowsHookExA(WH_CBT, BoxCreationHook, 0, GetCurrentThreadId());
+  boxHook.Reset(SetWindowsHookExA(WH_CBT, BoxCreationHook, 0, GetCurrentThreadId()));
   int reply = MessageBoxIndirectW(params);
-  if (boxHook) UnhookWindowsHookEx(boxHook);
-  boxHook = 0;
+  boxHook.Reset();
   return reply;
 }

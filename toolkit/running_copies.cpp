@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <sddl.h>
 
+#include <utility>
 #include <vector>
 
 #include "toolkit/handle.h"
@@ -12,54 +13,27 @@
 
 namespace {
 
-class ScopedView {
- public:
-  ScopedView(HANDLE section, DWORD access)
-      : view_(static_cast<volatile DWORD*>(MapViewOfFile(section, access, 0, 0, sizeof(DWORD)))) {}
-  ~ScopedView() {
-    if (view_) UnmapViewOfFile(const_cast<DWORD*>(view_));
-  }
-  ScopedView(const ScopedView&) = delete;
-  ScopedView& operator=(const ScopedView&) = delete;
-  volatile DWORD* Get() const { return view_; }
-
- private:
-  volatile DWORD* view_;
-};
-
-class ScopedLocalMemory {
- public:
-  ScopedLocalMemory() = default;
-  ~ScopedLocalMemory() {
-    if (memory_) LocalFree(memory_);
-  }
-  ScopedLocalMemory(const ScopedLocalMemory&) = delete;
-  ScopedLocalMemory& operator=(const ScopedLocalMemory&) = delete;
-  PSECURITY_DESCRIPTOR* Out() { return &memory_; }
-  PSECURITY_DESCRIPTOR Get() const { return memory_; }
-
- private:
-  PSECURITY_DESCRIPTOR memory_ = nullptr;
-};
+// The section's one number, the holder's process id.
+volatile DWORD* HeldId(const TkView& view) { return static_cast<volatile DWORD*>(view.Get()); }
 
 // Closed by TkReleaseProgramName, else by the system when the process ends; the name is then
 // free again.
-HANDLE heldName = 0;
+TkHandle heldName;
 
 // A first copy that has made the name but not yet written its id shows 0 for a moment.
 const int holderWaitSteps = 100;
 const DWORD holderWaitStepMs = 10;
 
 DWORD ReadHolder(HANDLE section) {
-  ScopedView view(section, FILE_MAP_READ);
+  TkView view(MapViewOfFile(section, FILE_MAP_READ, 0, 0, sizeof(DWORD)));
   if (!view.Get()) return 0;
   // Another program's section may be reserved and never committed: reading it would fault.
   MEMORY_BASIC_INFORMATION memory = {};
-  if (VirtualQuery(const_cast<DWORD*>(view.Get()), &memory, sizeof(memory)) != sizeof(memory) ||
+  if (VirtualQuery(view.Get(), &memory, sizeof(memory)) != sizeof(memory) ||
       memory.State != MEM_COMMIT)
     return 0;
   for (int step = 0; step < holderWaitSteps; step++) {
-    if (DWORD holder = *view.Get()) return holder;
+    if (DWORD holder = *HeldId(view)) return holder;
     Sleep(holderWaitStepMs);
   }
   return 0;
@@ -71,8 +45,9 @@ bool SameFile(const wchar_t* one, const wchar_t* other) {
   BY_HANDLE_FILE_INFORMATION info[2] = {};
   const wchar_t* paths[2] = {one, other};
   for (int i = 0; i < 2; i++) {
-    TkHandle file(CreateFileW(paths[i], 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, 0, nullptr));
+    TkFileHandle file(CreateFileW(paths[i], 0,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr));
     if (file.Get() == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(file.Get(), &info[i]))
       return false;
   }
@@ -104,7 +79,7 @@ DWORD TkClaimProgramName(const char* name) {
   std::wstring wideName = TkWideText(name);
   // Everyone in the session may read who holds the name, whatever the holder's rights: a plain
   // start must be able to see an elevated one, whose default security would shut it out.
-  ScopedLocalMemory security;
+  TkLocalMemory security;
   SECURITY_ATTRIBUTES attributes = {sizeof(attributes), nullptr, FALSE};
   if (ConvertStringSecurityDescriptorToSecurityDescriptorW(
           L"D:(A;;GA;;;SY)(A;;GA;;;BA)(A;;GR;;;WD)", SDDL_REVISION_1, security.Out(), nullptr))
@@ -114,9 +89,9 @@ DWORD TkClaimProgramName(const char* name) {
                                       sizeof(DWORD), wideName.c_str()));
   DWORD error = GetLastError();
   if (section.Get() && error != ERROR_ALREADY_EXISTS) {
-    ScopedView view(section.Get(), FILE_MAP_WRITE);
-    if (view.Get()) *view.Get() = GetCurrentProcessId();
-    heldName = section.Release();
+    TkView view(MapViewOfFile(section.Get(), FILE_MAP_WRITE, 0, 0, sizeof(DWORD)));
+    if (view.Get()) *HeldId(view) = GetCurrentProcessId();
+    heldName = std::move(section);
     return 0;
   }
   if (section.Get()) return ReadHolder(section.Get());
@@ -157,8 +132,4 @@ void TkBringProgramToFront(DWORD processId) {
   SetForegroundWindow(search.found);
 }
 
-void TkReleaseProgramName() {
-  if (!heldName) return;
-  CloseHandle(heldName);
-  heldName = 0;
-}
+void TkReleaseProgramName() { heldName.Reset(); }

@@ -7,8 +7,8 @@
 
 namespace {
 
-int layoutDpi;     // 0: not set, the system's DPI
-HFONT layoutFont;  // ours to delete; 0 while the stock font serves
+int layoutDpi;      // 0: not set, the system's DPI
+TkFont layoutFont;  // none while the stock font serves
 
 // What each monitor's DPI is measured in (shellscalingapi.h).
 const int effectiveDpi = 0;  // MDT_EFFECTIVE_DPI
@@ -57,8 +57,7 @@ RECT TkPrimaryWorkArea() {
 }
 
 void TkSetLayoutDpi(int dpi) {
-  if (layoutFont) DeleteObject(layoutFont);  // made for the last layout DPI
-  layoutFont = 0;
+  layoutFont.Reset();  // made for the last layout DPI
   layoutDpi = dpi > 0 ? dpi : 0;
 }
 
@@ -76,13 +75,12 @@ HFONT TkGadgetFont() {
     if (!GetObjectW(stock, sizeof(font), &font)) return stock;
     font.lfHeight = MulDiv(font.lfHeight, TkLayoutDpi(), TkSystemDpi());
     font.lfWidth = MulDiv(font.lfWidth, TkLayoutDpi(), TkSystemDpi());
-    layoutFont = CreateFontIndirectW(&font);
+    layoutFont.Reset(CreateFontIndirectW(&font));
   }
-  return layoutFont ? layoutFont : stock;
+  return layoutFont ? layoutFont.Get() : stock;
 }
 
 void TkShutDownScale() {
-  if (layoutFont) DeleteObject(layoutFont);
-  layoutFont = 0;
+  layoutFont.Reset();
   layoutDpi = 0;
 }

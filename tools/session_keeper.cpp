@@ -18,7 +18,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
   CommandToken name;
   if (cursor && NextCommandToken(&cursor, &name)) {  // a name with spaces comes in quotes
     std::string file(name.text, name.length);
-    TkHandle ready(CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    TkFileHandle ready(
+        CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
   }
   Sleep(INFINITE);
   return 0;

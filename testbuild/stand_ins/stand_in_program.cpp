@@ -22,7 +22,7 @@ static void FirstParameter(const char* line, char* parameter, size_t size) {
 static void Record(const char* file) {
   char directory[MAX_PATH * 4] = {};
   GetCurrentDirectoryA(sizeof(directory), directory);
-  TkHandle out(CreateFileA(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  TkFileHandle out(CreateFileA(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
   if (!out) return;
   DWORD written;
   const char* line = GetCommandLineA();
@@ -32,7 +32,7 @@ static void Record(const char* file) {
 }
 
 static void RecordWide(const char* file) {
-  TkHandle out(CreateFileA(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  TkFileHandle out(CreateFileA(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
   if (!out) return;
   DWORD written;
   const wchar_t* line = GetCommandLineW();

@@ -8,6 +8,8 @@
 #include "frontend/dim.h"
 #include "frontend/texts.h"
 #include "tests/support/step_timeout.h"
+#include "toolkit/gdi.h"
+#include "toolkit/handle.h"
 
 namespace {
 
@@ -30,8 +32,7 @@ const Block& BlockAt(int x, int y) { return blocks[(x / blockSize + y / blockSiz
 
 LRESULT CALLBACK ColourWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message != WM_PAINT) return DefWindowProcA(window, message, wParam, lParam);
-  PAINTSTRUCT paint;
-  HDC dc = BeginPaint(window, &paint);
+  TkPaintDc dc(window);
   RECT at;
   GetWindowRect(window, &at);
   SetViewportOrgEx(dc, -at.left, -at.top, nullptr);  // screen coordinates
@@ -39,12 +40,9 @@ LRESULT CALLBACK ColourWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
   for (int y = 0; y < height; y += blockSize) {
     for (int x = 0; x < width; x += blockSize) {
       RECT r = {x, y, x + blockSize, y + blockSize};
-      HBRUSH brush = CreateSolidBrush(BlockAt(x, y).colour);
-      FillRect(dc, &r, brush);
-      DeleteObject(brush);
+      FillRect(dc, &r, TkBrush(CreateSolidBrush(BlockAt(x, y).colour)));
     }
   }
-  EndPaint(window, &paint);
   return 0;
 }
 
@@ -95,19 +93,19 @@ class ColourScreen {
     wc.lpszClassName = "BackdropTestColours";
     RegisterClassA(&wc);
     int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    TkOwnedWindow windows[2];
     for (int half = 0; half < 2; half++) {
       int top = half * height / 2, bottom = (half + 1) * height / 2;
-      window_[half] = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE, 0, top, width,
-                                      bottom - top, nullptr, nullptr, wc.hInstance, nullptr);
-      UpdateWindow(window_[half]);
+      windows[half].Reset(CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE, 0, top,
+                                          width, bottom - top, nullptr, nullptr, wc.hInstance,
+                                          nullptr));
+      UpdateWindow(windows[half]);
     }
     MSG msg;
     PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the thread's queue exists from here on
     SetEvent(ready_);
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
-    for (HWND window : window_) DestroyWindow(window);
   }
-  HWND window_[2] = {};
   DWORD threadId_ = 0;
   TkHandle ready_;
   TkHandle thread_;

@@ -156,7 +156,7 @@ SIZE NeededTextSize(const ControlInfo& text) {
   NONCLIENTMETRICSW metrics = {};
   metrics.cbSize = sizeof(metrics);
   SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
-  HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
+  TkFont font(CreateFontIndirectW(&metrics.lfMessageFont));
   std::wstring unicode(text.text.size(), L'\0');
   MultiByteToWideChar(1252, 0, text.text.data(), (int)text.text.size(), &unicode[0],
                       (int)unicode.size());
@@ -167,7 +167,6 @@ SIZE NeededTextSize(const ControlInfo& text) {
     DrawTextW(dc, unicode.c_str(), (int)unicode.size(), &needed,
               DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_LEFT);
   }
-  DeleteObject(font);
   return SIZE{needed.right - needed.left, needed.bottom - needed.top};
 }
 

@@ -11,6 +11,7 @@
 #include "tests/support/leftovers.h"
 #include "tests/support/png_damage.h"
 #include "tests/support/step_timeout.h"
+#include "toolkit/handle.h"
 
 // Every damage that the decoder refuses (tests/support/png_damage.h), and libpng's crashers.
 TEST(FaultDrills, DamagedBannerGivesItsErrorBox) {
@@ -30,8 +31,8 @@ TEST(FaultDrills, DamagedBannerGivesItsErrorBox) {
   }
   WIN32_FIND_DATAW found;
   std::wstring crashers = BuildTreePath((suite + pngCrashersFolder).c_str());
-  HANDLE find = FindFirstFileW((crashers + L"\\*.png").c_str(), &found);
-  ASSERT_NE(find, INVALID_HANDLE_VALUE);
+  TkFindHandle find(FindFirstFileW((crashers + L"\\*.png").c_str(), &found));
+  ASSERT_TRUE(find);
   // One of them is a valid image: as a banner it loads, and the program asks.
   const std::wstring readable = Widen(readableCrasher);
   do {
@@ -39,7 +40,7 @@ TEST(FaultDrills, DamagedBannerGivesItsErrorBox) {
     cases.push_back(
         {"crasher " + Narrow(found.cFileName), ReadBytes(crashers + L"\\" + found.cFileName)});
   } while (FindNextFileW(find, &found));
-  FindClose(find);
+  find.Reset();
   ASSERT_GE(cases.size(), 30u);
 
   std::wstring folder = StageFolder(L"drill_banner", false);

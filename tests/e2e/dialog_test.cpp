@@ -20,6 +20,7 @@
 #include "tests/support/step_timeout.h"
 #include "toolkit/gdi.h"
 #include "toolkit/geometry.h"
+#include "toolkit/handle.h"
 
 namespace {
 
@@ -222,8 +223,8 @@ namespace {
 // Every file and folder under root with its size and time of last writing.
 void ListFolder(const std::wstring& root, std::vector<std::wstring>& listing) {
   WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW((root + L"\\*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return;
+  TkFindHandle search(FindFirstFileW((root + L"\\*").c_str(), &found));
+  if (!search) return;
   do {
     std::wstring name = found.cFileName;
     if (name == L"." || name == L"..") continue;
@@ -231,7 +232,6 @@ void ListFolder(const std::wstring& root, std::vector<std::wstring>& listing) {
                       std::to_wstring(found.ftLastWriteTime.dwLowDateTime));
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ListFolder(root + L"\\" + name, listing);
   } while (FindNextFileW(search, &found));
-  FindClose(search);
 }
 
 }  // namespace
@@ -252,8 +252,8 @@ TEST(SecondStart, ShowsNothingAndBringsTheRunningOneToTheFront) {
     std::sort(firstWindows.begin(), firstWindows.end());
 
     // A window of our own in front, as the user's desktop would be.
-    HWND ours = CreateWindowExW(0, L"Static", L"elsewhere", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100,
-                                0, 0, 0, 0);
+    TkOwnedWindow ours(CreateWindowExW(0, L"Static", L"elsewhere", WS_POPUP | WS_VISIBLE, 0, 0, 200,
+                                       100, 0, 0, 0, 0));
     ASSERT_TRUE(ours);
     SetForegroundWindow(ours);
     ASSERT_EQ(GetForegroundWindow(), ours);
@@ -266,7 +266,7 @@ TEST(SecondStart, ShowsNothingAndBringsTheRunningOneToTheFront) {
         << "the second start shows a window";
     EXPECT_EQ(WaitForExit(second, stepTimeoutMs), 0u);
     EXPECT_TRUE(WaitForForeground(front, stepTimeoutMs)) << "in front: " << GetForegroundWindow();
-    DestroyWindow(ours);
+    ours.Reset();
 
     std::vector<std::wstring> filesAfter;
     ListFolder(run.folder, filesAfter);
@@ -309,7 +309,7 @@ SIZE NeededTextSize(HWND gadget, const std::string& text, int layoutDpi) {
   GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
   font.lfHeight = MulDiv(font.lfHeight, layoutDpi, SystemDpi());
   font.lfWidth = MulDiv(font.lfWidth, layoutDpi, SystemDpi());
-  HFONT scaled = CreateFontIndirectW(&font);
+  TkFont scaled(CreateFontIndirectW(&font));
   RECT client;
   GetClientRect(gadget, &client);
   std::wstring wide(text.size(), L'\0');
@@ -321,7 +321,6 @@ SIZE NeededTextSize(HWND gadget, const std::string& text, int layoutDpi) {
     DrawTextW(dc, wide.c_str(), (int)wide.size(), &needed,
               DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_LEFT);
   }
-  DeleteObject(scaled);
   return SIZE{needed.right - needed.left, needed.bottom - needed.top};
 }
 

@@ -11,6 +11,7 @@
 #include "driver/driver.h"
 #include "frontend/helper_file.h"
 #include "testbuild/test_environment.h"
+#include "toolkit/handle.h"
 #include "toolkit/toolkit.h"
 
 namespace {
@@ -25,9 +26,9 @@ const wchar_t* const programNames[] = {L"Ordalix.exe", L"OrdalixTest.exe", helpe
 struct PreferPlanted {
   PreferPlanted() {
     for (const wchar_t* program : programNames) {
-      HKEY key;
+      TkRegistryKey key;
       if (RegCreateKeyExW(HKEY_CURRENT_USER, KeyOf(program).c_str(), 0, nullptr, 0, KEY_SET_VALUE,
-                          nullptr, &key, nullptr) != ERROR_SUCCESS) {
+                          nullptr, key.Out(), nullptr) != ERROR_SUCCESS) {
         ADD_FAILURE() << "cannot set Wine's DLL overrides";
         continue;
       }
@@ -36,7 +37,6 @@ struct PreferPlanted {
         static const wchar_t order[] = L"native,builtin";
         RegSetValueExW(key, name.c_str(), 0, REG_SZ, (const BYTE*)order, sizeof(order));
       }
-      RegCloseKey(key);
     }
   }
   ~PreferPlanted() {

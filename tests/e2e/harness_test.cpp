@@ -98,10 +98,9 @@ TEST(Harness, ExitCodeOfAHandleThatCannotBeReadFails) {
   failures.clear();
   AppProcess app = StartCommandLine(Cmd(), L"cmd.exe /c exit 3", EmptyFolder(L"harness_exit"));
   ASSERT_TRUE(app);
-  HANDLE duplicate = nullptr;  // may read the code, may not wait
-  ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), app.process, GetCurrentProcess(), &duplicate,
-                              PROCESS_QUERY_LIMITED_INFORMATION, FALSE, 0));
-  TkHandle unwaitable(duplicate);
+  TkHandle unwaitable;  // may read the code, may not wait
+  ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), app.process, GetCurrentProcess(),
+                              unwaitable.Out(), PROCESS_QUERY_LIMITED_INFORMATION, FALSE, 0));
   DriverFailureHandler last =
       SetDriverFailureHandler([](const std::string& what) { failures.push_back(what); });
   DWORD ofNothing = ExitCodeOf(nullptr, 0);

@@ -11,6 +11,7 @@
 #include "frontend/helper_file.h"
 #include "frontend/texts.h"
 #include "tests/support/step_timeout.h"
+#include "toolkit/handle.h"
 
 namespace {
 
@@ -18,34 +19,30 @@ const wchar_t lockName[] = L"Local\\Ordalix.RunningInstance";
 
 // A section of the lock's name with that security (SDDL; empty: the default) and holder id.
 TkHandle MakeSection(const wchar_t* sddl, DWORD holder, DWORD protection = PAGE_READWRITE) {
-  PSECURITY_DESCRIPTOR security = nullptr;
+  TkLocalMemory security;
   SECURITY_ATTRIBUTES attributes = {sizeof(attributes), nullptr, FALSE};
   if (*sddl) {
     EXPECT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1,
-                                                                     &security, nullptr));
+                                                                     security.Out(), nullptr));
     attributes.lpSecurityDescriptor = security;
   }
-  HANDLE section =
-      CreateFileMappingW(INVALID_HANDLE_VALUE, &attributes, protection, 0, 4096, lockName);
+  TkHandle section(
+      CreateFileMappingW(INVALID_HANDLE_VALUE, &attributes, protection, 0, 4096, lockName));
   bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
-  if (security) LocalFree(security);
   EXPECT_TRUE(section && !existed) << "the name is taken already";
   if (section && holder) {
-    if (DWORD* view = static_cast<DWORD*>(MapViewOfFile(section, FILE_MAP_WRITE, 0, 0, 4))) {
-      *view = holder;
-      UnmapViewOfFile(view);
-    } else {
+    if (TkView view{MapViewOfFile(section, FILE_MAP_WRITE, 0, 0, 4)})
+      *static_cast<DWORD*>(view.Get()) = holder;
+    else
       ADD_FAILURE() << "cannot write the holder";
-    }
   }
-  return TkHandle(section);
+  return section;
 }
 
 void SetHolder(HANDLE section, DWORD holder) {
-  DWORD* view = static_cast<DWORD*>(MapViewOfFile(section, FILE_MAP_WRITE, 0, 0, 4));
+  TkView view(MapViewOfFile(section, FILE_MAP_WRITE, 0, 0, 4));
   ASSERT_TRUE(view);
-  *view = holder;
-  UnmapViewOfFile(view);
+  *static_cast<DWORD*>(view.Get()) = holder;
 }
 
 // The id of a process that has ended and whose last handle is closed.
@@ -128,13 +125,13 @@ TEST(OneInstance, AReservedSectionIsNeverRead) {
   AppProcess first = StartApp(AppExePath(folder, false));
   HWND box = WaitForMessageBox(first.pid, stepTimeoutMs);
   ASSERT_TRUE(box) << "the first start vanished";
-  DWORD* view = static_cast<DWORD*>(MapViewOfFile(held.Get(), FILE_MAP_WRITE, 0, 0, 4));
+  TkView view(MapViewOfFile(held.Get(), FILE_MAP_WRITE, 0, 0, 4));
   ASSERT_TRUE(view);
   MEMORY_BASIC_INFORMATION memory = {};
   ASSERT_EQ(VirtualQuery(view, &memory, sizeof(memory)), sizeof(memory));
   EXPECT_EQ(memory.State, DWORD(MEM_RESERVE));
-  if (!IsBadWritePtr(view, sizeof(DWORD))) *view = first.pid;
-  UnmapViewOfFile(view);
+  if (!IsBadWritePtr(view, sizeof(DWORD))) *static_cast<DWORD*>(view.Get()) = first.pid;
+  view.Reset();
 
   AppProcess second = StartApp(AppExePath(folder, false));
   ASSERT_TRUE(second);
@@ -171,14 +168,14 @@ TEST(OneInstance, AReadOnlyLockOfARunningOrdalixStillStopsTheSecondStart) {
     TkHandle section(OpenFileMappingW(FILE_MAP_READ | READ_CONTROL, FALSE, lockName));
     ASSERT_TRUE(section);
     PACL dacl = nullptr;
-    PSECURITY_DESCRIPTOR security = nullptr;
+    TkLocalMemory security;
     ASSERT_EQ(GetSecurityInfo(section.Get(), SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
-                              nullptr, &dacl, nullptr, &security),
+                              nullptr, &dacl, nullptr, security.Out()),
               DWORD(ERROR_SUCCESS));
     SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
-    PSID everyone = nullptr;
-    ASSERT_TRUE(
-        AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone));
+    TkSid everyone;
+    ASSERT_TRUE(AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0,
+                                         everyone.Out()));
     bool readable = false;
     for (WORD i = 0; dacl && i < dacl->AceCount; i++) {
       ACCESS_ALLOWED_ACE* ace = nullptr;
@@ -187,8 +184,6 @@ TEST(OneInstance, AReadOnlyLockOfARunningOrdalixStillStopsTheSecondStart) {
           (ace->Mask & (GENERIC_READ | SECTION_MAP_READ)))
         readable = true;
     }
-    FreeSid(everyone);
-    LocalFree(security);
     EXPECT_TRUE(readable) << "the lock is not readable by everyone in the session";
     ASSERT_TRUE(PressButton(box, IDNO));
     EXPECT_EQ(WaitForExit(first, stepTimeoutMs), 0u);

@@ -43,9 +43,9 @@ static void Check(bool ok) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  char* line = static_cast<char*>(malloc(size + 1));
-  memcpy(line, data, size);
-  line[size] = 0;
+  std::vector<char> copy(size + 1);  // exactly the bytes and the zero, for the sanitizer
+  memcpy(copy.data(), data, size);
+  const char* line = copy.data();
   const std::string text(line);  // the system's command line ends at the first zero byte
   const char* end = line + text.size();
 
@@ -65,6 +65,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string parameterText(parameter.text, parameter.length);
   Check(parameterText == (expected.size() > 1 ? expected[1] : std::string()));
   Check(BlockSizeFor(parameter) == ModelBlockSize(parameterText));
-  free(line);
   return 0;
 }

@@ -4,15 +4,16 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include "toolkit/holder.h"
 #include "toolkit/png_decode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  FILE* file = fmemopen(const_cast<uint8_t*>(data), size, "rb");
+  TkFile file(fmemopen(const_cast<uint8_t*>(data), size, "rb"));
   if (!file) return 0;
   DecodedImage image;
   bool ok = DecodePngFile(file, &image);
-  fclose(file);
+  file.Reset();
   if (!ok) {
     if (image.width || image.height || image.bitsPerPixel || !image.bits.empty()) abort();
     return 0;

@@ -37,9 +37,9 @@ static bool InLimit(uint64_t value, uint64_t least) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The parsers take C strings: the model sees the text up to its first zero byte, as they do.
-  char* text = static_cast<char*>(malloc(size + 1));
-  memcpy(text, data, size);
-  text[size] = '\0';
+  std::vector<char> copy(size + 1);  // exactly the bytes and the zero, for the sanitizer
+  memcpy(copy.data(), data, size);
+  const char* text = copy.data();
   std::string model(text);
   std::vector<uint64_t> entries;
   bool valid = ModelEntries(model, &entries);
@@ -75,11 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     abort();
   if (!areaValid && (area.left != -1 || area.top != -1 || area.width != -1 || area.height != -1))
     abort();
-  // The edges the test build makes of it (testbuild/display_query.cpp) stay within int.
+  // The edges the test build makes of it (its QueryDisplay, testbuild/ports.cpp) stay within int.
   if (parsed &&
       (int64_t(area.left) + area.width > INT32_MAX || int64_t(area.top) + area.height > INT32_MAX))
     abort();
-
-  free(text);
   return 0;
 }

@@ -15,6 +15,7 @@
 
 #include "tests/support/png_chunks.h"
 #include "tests/support/png_damage.h"
+#include "toolkit/holder.h"
 
 // The largest single request to operator new since it was last reset: shows that a refused
 // image never had its pixel memory taken.
@@ -40,12 +41,11 @@ const fs::path suiteDir = fs::path(ORDALIX_LIBPNG_SOURCE_DIR) / "contrib";
 
 Bytes ReadBytes(const fs::path& path) {
   Bytes bytes;
-  if (FILE* file = fopen(path.c_str(), "rb")) {
+  if (TkFile file{fopen(path.c_str(), "rb")}) {
     uint8_t buffer[4096];
     size_t n;
     while ((n = fread(buffer, 1, sizeof(buffer), file)) > 0)
       bytes.insert(bytes.end(), buffer, buffer + n);
-    fclose(file);
   }
   return bytes;
 }
@@ -54,12 +54,10 @@ Bytes ReadBytes(const fs::path& path) {
 bool Decode(const Bytes& bytes, DecodedImage* image) {
   image->width = 7;
   image->bits.assign(3, 0xAA);
-  FILE* file = tmpfile();
+  TkFile file(tmpfile());
   fwrite(bytes.data(), 1, bytes.size(), file);
   rewind(file);
-  bool ok = DecodePngFile(file, image);
-  fclose(file);
-  return ok;
+  return DecodePngFile(file, image);
 }
 
 void ExpectEmpty(const DecodedImage& image) {

@@ -18,11 +18,9 @@ COLORREF ColourOf(int x, int y) { return RGB(10 + x * 20, 200 - y * 30, x * 7 + 
 // The image's pixels as GDI reads them from its bitmap.
 template <typename F>
 void WithImageDc(int number, F f) {
-  HDC dc = CreateCompatibleDC(0);
-  HGDIOBJ old = SelectObject(dc, TkImageHandle(number));
+  TkMemoryDc dc(0);
+  TkSelection selected(dc, TkImageHandle(number));
   f(dc);
-  SelectObject(dc, old);
-  DeleteDC(dc);
 }
 
 struct ImageSize {

@@ -33,7 +33,8 @@ TEST(StartHelper, QuotedNameOneSpaceAndTheParameter) {
 
     char text[1024] = {};
     DWORD read = 0;
-    TkHandle file(CreateFileW(record.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    TkFileHandle file(
+        CreateFileW(record.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(file) << parameter;
     ReadFile(file, text, sizeof(text) - 1, &read, nullptr);
     file.Reset();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "driver/driver.h"  // BuildTreePath
+#include "toolkit/holder.h"
 #include "toolkit/internal.h"
 #include "toolkit/png_decode.h"
 #include "toolkit/toolkit.h"
@@ -44,19 +45,17 @@ class Images : public ::testing::Test {
 
   static std::vector<uint8_t> ReadFile(const char* relativeName) {
     std::vector<uint8_t> bytes;
-    if (FILE* file = _wfopen(TkPathNextToProgram(relativeName).c_str(), L"rb")) {
+    if (TkFile file{_wfopen(TkPathNextToProgram(relativeName).c_str(), L"rb")}) {
       int c;
       while ((c = fgetc(file)) != EOF) bytes.push_back(uint8_t(c));
-      fclose(file);
     }
     return bytes;
   }
 
   static void WriteFile(const char* relativeName, const std::vector<uint8_t>& bytes) {
-    FILE* file = _wfopen(TkPathNextToProgram(relativeName).c_str(), L"wb");
+    TkFile file(_wfopen(TkPathNextToProgram(relativeName).c_str(), L"wb"));
     ASSERT_TRUE(file);
     fwrite(bytes.data(), 1, bytes.size(), file);
-    fclose(file);
   }
 };
 
@@ -105,11 +104,11 @@ TEST_F(Images, LoadsPngsIntoBottomUpDibSectionsWithTheDecodersBits) {
     EXPECT_EQ(section.dsBmih.biBitCount, c.bitsPerPixel);
     EXPECT_EQ(section.dsBmih.biCompression, DWORD(BI_RGB));
 
-    FILE* file = _wfopen(TkPathNextToProgram(relativeName.c_str()).c_str(), L"rb");
+    TkFile file(_wfopen(TkPathNextToProgram(relativeName.c_str()).c_str(), L"rb"));
     ASSERT_TRUE(file);
     DecodedImage decoded;
     ASSERT_TRUE(DecodePngFile(file, &decoded));
-    fclose(file);
+    file.Reset();
     ASSERT_EQ(section.dsBm.bmWidthBytes, decoded.stride);
     EXPECT_EQ(memcmp(section.dsBm.bmBits, decoded.bits.data(), decoded.bits.size()), 0);
 

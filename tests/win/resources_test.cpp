@@ -10,6 +10,7 @@
 #include "driver/driver.h"  // BuildTreePath
 #include "frontend/helper_file.h"
 #include "frontend/texts.h"
+#include "toolkit/handle.h"
 
 namespace {
 
@@ -18,13 +19,9 @@ std::string StagedPath(const char* name) {
 }
 
 struct Module {
-  HMODULE handle;
-  explicit Module(const char* name) {
-    handle = LoadLibraryExA(StagedPath(name).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-  }
-  ~Module() {
-    if (handle) FreeLibrary(handle);
-  }
+  TkLibrary handle;
+  explicit Module(const char* name)
+      : handle(LoadLibraryExA(StagedPath(name).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)) {}
   std::string Resource(LPCSTR type, LPCSTR id) const {
     HRSRC info = FindResourceA(handle, id, type);
     if (!info) return {};

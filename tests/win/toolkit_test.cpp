@@ -11,6 +11,7 @@
 #include "testbuild/stand_ins/stand_in_variables.h"
 #include "tests/support/step_timeout.h"
 #include "tests/win/child_process.h"
+#include "toolkit/handle.h"
 
 namespace {
 std::wstring ProgramFolder() {
@@ -21,7 +22,8 @@ std::wstring ProgramFolder() {
 }
 
 void WriteFileOf(const std::wstring& path, size_t bytes) {
-  TkHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  TkFileHandle file(
+      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
   ASSERT_TRUE(file);
   std::string content(bytes, 'x');
   DWORD written;
@@ -106,7 +108,8 @@ TEST(TkPrograms, CommandLineReachesTheProgramAsTheSame1252Characters) {
 
   std::wstring line(256, L'\0');
   DWORD read = 0;
-  TkHandle file(CreateFileW(record.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  TkFileHandle file(
+      CreateFileW(record.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
   ASSERT_TRUE(file);
   ReadFile(file, &line[0], DWORD(line.size() * sizeof(wchar_t)), &read, nullptr);
   file.Reset();
@@ -185,22 +188,22 @@ int ShowWatchedBox(BoxWatch* watch) {
 
 TEST(TkMessageBox, DisablesTheThreadsOtherWindowsAndOwnsToForeground) {
   enum { foreground, other, hidden, disabled, count };
-  HWND windows[count];
-  for (HWND& window : windows) {
-    window = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW, 10, 10, 100, 100, nullptr,
-                             nullptr, nullptr, nullptr);
+  TkOwnedWindow windows[count];
+  for (TkOwnedWindow& window : windows) {
+    window.Reset(CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW, 10, 10, 100, 100, nullptr,
+                                 nullptr, nullptr, nullptr));
     ASSERT_TRUE(window);
   }
   for (int i : {other, disabled, foreground}) ShowWindow(windows[i], SW_SHOW);
   EnableWindow(windows[disabled], FALSE);
   SetForegroundWindow(windows[foreground]);
-  ASSERT_EQ(GetForegroundWindow(), windows[foreground]);
+  ASSERT_EQ(GetForegroundWindow(), windows[foreground].Get());
 
   BoxWatch watch;
   watch.windows.assign(windows, windows + count);
   EXPECT_EQ(ShowWatchedBox(&watch), IDOK);
   ASSERT_TRUE(watch.box) << "no message box seen";
-  EXPECT_EQ(watch.owner, windows[foreground]);
+  EXPECT_EQ(watch.owner, windows[foreground].Get());
   ASSERT_EQ(watch.enabledWhileUp.size(), size_t(count));
   EXPECT_FALSE(watch.enabledWhileUp[foreground]);  // as the box's owner
   EXPECT_FALSE(watch.enabledWhileUp[other]);
@@ -211,7 +214,6 @@ TEST(TkMessageBox, DisablesTheThreadsOtherWindowsAndOwnsToForeground) {
   EXPECT_TRUE(IsWindowEnabled(windows[other]));
   EXPECT_TRUE(IsWindowEnabled(windows[hidden]));
   EXPECT_FALSE(IsWindowEnabled(windows[disabled]));
-  for (HWND window : windows) DestroyWindow(window);
 }
 
 TEST(TkMessageBox, NoOwnerWhenTheForegroundWindowIsNotOurs) {

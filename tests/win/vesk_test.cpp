@@ -11,6 +11,7 @@
 #include "driver/driver.h"  // BuildTreePath
 #include "frontend/helper_file.h"
 #include "tests/win/call_watch.h"
+#include "toolkit/handle.h"
 
 namespace {
 
@@ -135,9 +136,9 @@ TEST(Vesk, EndsAtOnceWhenTheBlockCannotBeClaimed) {
 // Sixteen copies start back to back, so Vesk carries no runtime of its own: its imports are
 // kernel32's heap, sleep and exit calls and msvcrt's memset, nothing else.
 TEST(VeskImage, ImportsOnlyKernel32AndMemset) {
-  HMODULE image = LoadLibraryExA(VeskPath().c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
-  ASSERT_NE(image, nullptr);
-  auto base = reinterpret_cast<const BYTE*>(image);
+  TkLibrary image(LoadLibraryExA(VeskPath().c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES));
+  ASSERT_TRUE(image);
+  auto base = reinterpret_cast<const BYTE*>(image.Get());
   auto dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
   auto nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
   EXPECT_EQ(nt->OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
@@ -157,7 +158,7 @@ TEST(VeskImage, ImportsOnlyKernel32AndMemset) {
       imports.insert(dll + "!" + reinterpret_cast<const char*>(byName->Name));
     }
   }
-  FreeLibrary(image);
+  image.Reset();
   std::set<std::string> expected = {"kernel32.dll!ExitProcess", "kernel32.dll!GetCommandLineA",
                                     "kernel32.dll!HeapAlloc",   "kernel32.dll!HeapCreate",
                                     "kernel32.dll!HeapDestroy", "kernel32.dll!HeapFree",

@@ -11,6 +11,7 @@
 #include "toolkit/dib.h"
 #include "toolkit/gdi.h"
 #include "toolkit/geometry.h"
+#include "toolkit/handle.h"
 #include "toolkit/internal.h"
 #include "toolkit/toolkit.h"
 
@@ -20,7 +21,7 @@ class WindowGadget : public ::testing::Test {
  protected:
   void TearDown() override {
     TkShutDownWindows();
-    for (HBITMAP b : bitmaps) DeleteObject(b);
+    bitmaps.clear();
   }
 
   HWND OpenBackdrop() {
@@ -35,10 +36,9 @@ class WindowGadget : public ::testing::Test {
   HBITMAP Bitmap(int bitsPerPixel, const unsigned char* pixels, int width) {
     BITMAPINFO info = TkDibInfo(width, -1, bitsPerPixel);
     void* bits = 0;
-    HBITMAP b = CreateDIBSection(0, &info, DIB_RGB_COLORS, &bits, 0, 0);
+    bitmaps.emplace_back(CreateDIBSection(0, &info, DIB_RGB_COLORS, &bits, 0, 0));
     memcpy(bits, pixels, width * bitsPerPixel / 8);
-    bitmaps.push_back(b);
-    return b;
+    return bitmaps.back();
   }
 
   // Lets the windows paint, then reads a pixel of a gadget from the screen.
@@ -50,7 +50,7 @@ class WindowGadget : public ::testing::Test {
     return GetPixel(TkScreenDc(), p.x, p.y);
   }
 
-  std::vector<HBITMAP> bitmaps;
+  std::vector<TkBitmap> bitmaps;
 };
 
 void ExpectColourNear(COLORREF actual, int r, int g, int b, const char* what) {
@@ -160,8 +160,7 @@ TEST_F(WindowGadget, ImageGadgetTakesBitmapSizeAndBlendsAlphaOverBackground) {
   const unsigned char withAlpha[] = {0, 0, 255, 255, 255, 0, 0, 0, 255, 255, 255, 128};
   HBITMAP source = Bitmap(32, withAlpha, 3);
   HWND blended = TkImageGadget(2, 0, 0, 100, 100, source);
-  DeleteObject(source);  // the gadget draws its own copy
-  bitmaps.clear();
+  bitmaps.clear();  // the source goes: the gadget draws its own copy
   const unsigned char opaque[] = {0, 255, 0, 255, 0, 0};
   HWND plain = TkImageGadget(3, 50, 0, 0, 0, Bitmap(24, opaque, 2));
 
@@ -202,15 +201,15 @@ LRESULT CALLBACK RecordErase(int code, WPARAM wParam, LPARAM lParam) {
 // The dialog, which its gadgets cover only in part, still has its background where they are not.
 TEST_F(WindowGadget, BackdropUnderItsPictureIsNeverErasedButTheDialogIs) {
   erases.clear();
-  HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, RecordErase, 0, GetCurrentThreadId());
+  TkHook hook(SetWindowsHookExA(WH_CALLWNDPROC, RecordErase, 0, GetCurrentThreadId()));
   ASSERT_TRUE(hook);
   HWND backdrop = OpenBackdrop();
   int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
   BITMAPINFO info = TkDibInfo(width, height, 32);
   void* bits = 0;
-  HBITMAP picture = CreateDIBSection(0, &info, DIB_RGB_COLORS, &bits, 0, 0);
+  bitmaps.emplace_back(CreateDIBSection(0, &info, DIB_RGB_COLORS, &bits, 0, 0));
+  HBITMAP picture = bitmaps.back();
   ASSERT_TRUE(picture);
-  bitmaps.push_back(picture);
   memset(bits, 0x30, size_t(width) * height * 4);  // grey, alpha 0x30 is not read at 32 bits
   HWND view = TkImageGadget(1, 0, 0, 100, 100, picture);
   HWND dialog = OpenDialog();
@@ -223,7 +222,7 @@ TEST_F(WindowGadget, BackdropUnderItsPictureIsNeverErasedButTheDialogIs) {
   COLORREF background = GetPixel(TkScreenDc(), uncovered.x, uncovered.y);
   ExpectColourNear(background, GetRValue(face), GetGValue(face), GetBValue(face),
                    "the dialog's background");
-  UnhookWindowsHookEx(hook);
+  hook.Reset();
 
   RECT r;
   GetClientRect(view, &r);

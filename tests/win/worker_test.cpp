@@ -1,8 +1,7 @@
 // The worker with real child processes: sleeper.exe stands in for the helper, so each test
-// chooses how long every helper of the plan runs, or which start fails. This program links its
-// own QueryMemory and StartHelper in place of the product's (frontend/memory_query.cpp,
-// frontend/helper_start.cpp): the worker takes the units a test chooses and starts through the
-// starter it chooses.
+// chooses how long every helper of the plan runs, or which start fails. Its ports
+// (frontend/ports.h): the worker takes the units a test chooses and starts through the starter
+// it chooses.
 #include <windows.h>
 #include <gtest/gtest.h>
 

@@ -103,6 +103,10 @@ def problems(path, link_map):
     for name in imported:
         if name.upper() not in allowed:
             yield "imports %s, which docs/packaging.md does not name" % name
+    # A DLL loaded on first use through the delay-load table is imported all the same.
+    for name in image.delay_imports():
+        if name.upper() not in allowed:
+            yield "delay-imports %s, which docs/packaging.md does not name" % name
     lines = disassembly(path)
     for write in writes_to_seh_chain(lines):
         yield "writes the SEH chain (fs:[0]) although NO_SEH says it does not: %s" % write

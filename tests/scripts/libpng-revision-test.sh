@@ -51,6 +51,11 @@ for case in newest unfetchable; do
   again=$(ORDALIX_DEPS=$deps PATH="$work/$case:$PATH" "$root/scripts/build-libpng" 2>&1)
   grep -qF "build-libpng: $said" <<<"$again" ||
     { echo "$case: a second run does not say what was built: $again"; fail=1; }
+  # A record left from another version is not taken for this one's.
+  sed -i '1s/.*/libpng1.6 1.0.0-1/' "$record"
+  stale=$(ORDALIX_DEPS=$deps PATH="$work/$case:$PATH" "$root/scripts/build-libpng" 2>&1)
+  [ "$(head -n 1 "$record")" = "libpng1.6 $built" ] && grep -qF "build-libpng: libpng1.6 $built" <<<"$stale" ||
+    { echo "$case: a stale record is said and kept: $stale"; fail=1; }
 done
 [ $fail = 0 ] && echo "build-libpng says and records the libpng revision it builds, and why"
 exit $fail

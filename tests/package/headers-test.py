@@ -153,6 +153,11 @@ def main():
                                                        ("GDI32.dll", "ole32.dll")],
                                        "Vesk.exe": [("KERNEL32.dll", "SHELL32.dll"),
                                                     ("msvcrt.dll", "USER32.dll")]}[program]]
+            # One the docs name, gone: its descriptor names another that the program has.
+            gone, kept = {"Ordalix.exe": ("ADVAPI32.dll", "KERNEL32.dll"),
+                          "Vesk.exe": ("msvcrt.dll", "KERNEL32.dll")}[program]
+            cases += [("no import of %s" % gone, imported(gone, kept), headers,
+                       "does not import %s" % gone.upper())]
             cases += [("a delay import of SHELL32.dll", delay_imported("SHELL32.dll"), headers,
                        "delay-imports SHELL32.dll")]
             for what, plant, checker, expected in cases:

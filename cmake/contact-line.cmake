@@ -51,6 +51,14 @@ function(ordalix_contact_definition out value)
   # The words: runs of bytes between spaces (a no-break space breaks no line). Each byte is
   # written as two digits and a comma, so "20," is always a whole space.
   string(REGEX REPLACE "(..)" "\\1," bytes "${hex}")
+  # Nor does a space after an opening bracket or low quote, ( [ { ‚ „ ¡ ¿, with only spaces
+  # between: the box keeps it with what follows, so "( ( ( ..." before a word is one run, as wide
+  # as all of it. Each pass marks the next such space of every run as "__,".
+  set(marked "")
+  while(NOT marked STREQUAL bytes)
+    set(marked "${bytes}")
+    string(REGEX REPLACE "((28|5b|7b|82|84|a1|bf),(__,)*)20," "\\1__," bytes "${bytes}")
+  endwhile()
   string(REPLACE "20," ";" words "${bytes}")
   foreach(word IN LISTS words)
     string(LENGTH "${word}" wordLength)
@@ -58,7 +66,8 @@ function(ordalix_contact_definition out value)
     if(wordLength GREATER ordalix_contact_word_limit)
       message(FATAL_ERROR "ORDALIX_CONTACT has a word of ${wordLength} characters, more than the "
         "${ordalix_contact_word_limit} that fit the information box on a 1024 x 768 screen (its "
-        "lines break only at spaces): '${value}'")
+        "lines break only at spaces, and not at one after an opening bracket or low quote): "
+        "'${value}'")
     endif()
   endforeach()
   string(REGEX REPLACE "(..)" "\\\\x\\1" escaped "${hex}")

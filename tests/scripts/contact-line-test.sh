@@ -37,6 +37,13 @@ expect "$(printf 'x%.0s' $(seq 200))" 'has a word of 200 characters, more than t
 # A no-break space joins two words into one; only a space breaks the line.
 expect "${word60:0:30} ${word60:0:31}" '\x78\x78\x78\x0D"'
 expect "${word60:0:30}"$'\u00a0'"${word60:0:31}" 'has a word of 62 characters, more than the 60'
+# Nor does a space after an opening bracket or low quote: it stays with what follows, so that
+# "( ( ( ..." before a word is one run, as wide as all of it.
+opened=$(printf '( %.0s' $(seq 30))
+expect "${opened}${word60:0:10}" 'has a word of 70 characters, more than the 60'
+expect "Kontakt: [ ${word60:0:59}" 'has a word of 61 characters, more than the 60'
+expect $'\u201e \u00bf '"${word60:0:57}" 'has a word of 61 characters, more than the 60'
+expect "Kontakt: ( ${word60:0:58} ) ${word60}" '\x29\x20\x78'
 expect ' ' 'is only spaces'
 expect $'\u00a0\u00a0' 'is only spaces'
 expect $' \u00a0 ' 'is only spaces'

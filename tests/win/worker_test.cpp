@@ -158,6 +158,7 @@ TEST_F(Worker, FailedOrUnqueryableStartsAreSkipped) {
   EXPECT_EQ(startedParameters.size(), 2u);
   EXPECT_NE(helperSlot[1], nullptr);
   EXPECT_EQ(helperSlot[2], nullptr);
+  EXPECT_EQ(HelpersStarted(), 1);  // the result then reports the figures
   EXPECT_EQ(workerDone, 1);
   TearDown();
 

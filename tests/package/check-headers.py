@@ -4,7 +4,9 @@ checks that they are the ones Microsoft's linker sets for a Windows 7 program: D
 its relocations kept (ASLR), NX_COMPAT, NO_SEH, TERMINAL_SERVER_AWARE, OS and subsystem version
 6.1, no section both writable and executable. NO_SEH must be true: no code may write fs:[0], the
 head of the SEH chain. A program named with --stack-guard NAME=MAP is checked for stack
-protection too: the link map names the guard's failure handler, and the code must call it.
+protection too: the link map names the guard's failure handler, and the code must call it. Each
+program imports only the system DLLs that docs/packaging.md names for it; every other DLL it
+uses is loaded at run time from the system folder.
 check-headers.py [--stack-guard NAME=MAP]... PROGRAM..."""
 import argparse
 import os
@@ -23,6 +25,10 @@ FLAGS = {
     "TERMINAL_SERVER_AWARE": 0x8000,
 }
 WINDOWS_7 = (6, 1)
+IMPORTS = {
+    "Ordalix.exe": {"KERNEL32.DLL", "USER32.DLL", "GDI32.DLL", "ADVAPI32.DLL", "MSVCRT.DLL"},
+    "Vesk.exe": {"KERNEL32.DLL", "MSVCRT.DLL"},
+}
 # Instructions whose first operand (Intel syntax) is read, not written.
 READS_FIRST_OPERAND = {"push", "cmp", "test", "bt"}
 CHAIN_HEAD = ("0x0", "0x1", "0x2", "0x3")
@@ -92,12 +98,17 @@ def problems(path, link_map):
     for section in image.sections:
         if section.characteristics & both == both:
             yield "section %s is both writable and executable" % section.name
+    imported = [name for name, _ in image.imports()]
+    allowed = IMPORTS.get(os.path.basename(path), set())
+    for name in imported:
+        if name.upper() not in allowed:
+            yield "imports %s, which docs/packaging.md does not name" % name
     lines = disassembly(path)
     for write in writes_to_seh_chain(lines):
         yield "writes the SEH chain (fs:[0]) although NO_SEH says it does not: %s" % write
-    summary = "%s, OS %d.%d, subsystem %d.%d, relocations %d bytes" % (
+    summary = "%s, OS %d.%d, subsystem %d.%d, relocations %d bytes, imports %s" % (
         " ".join(found), image.os_major, image.os_minor, image.subsystem_major,
-        image.subsystem_minor, relocations)
+        image.subsystem_minor, relocations, " ".join(imported))
     if link_map:
         calls = stack_guard_calls(lines, link_map)
         with open(link_map, errors="replace") as f:

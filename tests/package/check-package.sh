@@ -1,28 +1,25 @@
 #!/usr/bin/env bash
-# Checks the deliverables as a user gets them: PE32 GUI programs for i386 that import only system
-# DLLs, with the header flags of a Windows 7 program and Ordalix.exe's stack protection
-# (check-headers.py), German resources (check-resource-languages.py), each with a manifest that
-# holds its whole contract with Windows (check-manifest.py), and a zip of the program folder
+# Checks the deliverables as a user gets them: PE32 GUI programs for i386 with the header flags of
+# a Windows 7 program, Ordalix.exe's stack protection and only the system DLLs that
+# docs/packaging.md names imported (check-headers.py), German resources
+# (check-resource-languages.py), each with a manifest that holds its whole contract with Windows
+# (check-manifest.py), and a zip of the program folder
 # holding Ordalix.exe, Vesk.exe, the four banners, LiesMich.txt and the notices of every library
-# that the link took in, with SHA256SUMS beside it.
+# that the link took in, every text file of it as Notepad shows it, with SHA256SUMS beside it.
 # check-package.sh BUILD_DIR
 set -euo pipefail
 build=$1
 here=$(dirname "$0")
 objdump=i686-w64-mingw32-objdump
-allowed='^(KERNEL32|USER32|GDI32|COMCTL32|msvcrt|ADVAPI32|SHELL32|ole32)\.dll$'
 fail=0
 for exe in "$build/Ordalix/Ordalix.exe" "$build/Ordalix/Vesk.exe"; do
   name=$(basename "$exe")
   headers=$($objdump -p "$exe")
   grep -q 'file format pei-i386' <<<"$headers" || { echo "$name: not a PE32 i386 file"; fail=1; }
   grep -Eq '^Subsystem[[:space:]]+0+2[[:space:]]' <<<"$headers" || { echo "$name: not the Windows GUI subsystem"; fail=1; }
-  while read -r dll; do
-    if ! grep -Eqi "$allowed" <<<"$dll"; then echo "$name imports $dll"; fail=1; fi
-  done < <(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers")
   # The test build's wing (testbuild/) is linked into OrdalixTest.exe only.
   if grep -q 'ORDALIX_TEST_' "$exe"; then echo "$name holds the test build's parts"; fail=1; fi
-  echo "$name: $(stat -c %s "$exe") bytes, imports $(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | sort -u | tr '\n' ' ')"
+  echo "$name: $(stat -c %s "$exe") bytes"
 done
 programs=("$build/Ordalix/Ordalix.exe" "$build/Ordalix/Vesk.exe")
 python3 "$here/check-headers.py" --stack-guard Ordalix.exe="$build/link-maps/Ordalix.map" \
@@ -45,6 +42,10 @@ zipPath=$(readlink -f "$zip")
 "$here/check-notices.sh" "$work/$top/Lizenzen.txt" "$build" "$build"/link-maps/Ordalix.map \
   "$build"/link-maps/Vesk.map || fail=1
 python3 "$here/check-windows-text.py" "$work/$top/LiesMich.txt" Lizenzen.txt Ordalix.exe || fail=1
+# Every other text file of the zip, the notices among them, in the same form.
+while IFS= read -r -d '' text; do
+  [ "${text##*/}" = LiesMich.txt ] || python3 "$here/check-windows-text.py" "$text" || fail=1
+done < <(find "$work/$top" -type f -iname '*.txt' -print0)
 (cd "$(dirname "$zip")" && grep -qx "[0-9a-f]\{64\}  $(basename "$zip")" SHA256SUMS &&
   sha256sum --quiet -c SHA256SUMS) || { echo "SHA256SUMS does not hold the zip's SHA-256"; fail=1; }
 echo "Lizenzen.txt: $(stat -c %s "$work/$top/Lizenzen.txt") bytes, notices of $(tr -d '\r' <"$work/$top/Lizenzen.txt" | sed -n 's/^Dateien: //p' | paste -sd' ')"

@@ -77,6 +77,13 @@ def unguarded(link_map):
     return plant
 
 
+def imported(old, new):
+    def plant(data, image):
+        at = dict(image.imports())[old]
+        data[at:at + len(old)] = new.encode("ascii").ljust(len(old), b"\0")
+    return plant
+
+
 def run(checker, *args):
     result = subprocess.run([sys.executable, os.path.join(here, checker)] + list(args),
                             capture_output=True, text=True)
@@ -128,6 +135,12 @@ def main():
                     failed = True
             cases = faults + ([("no stack guard", unguarded(link_map), headers,
                                 "no stack protection")] if program == "Ordalix.exe" else [])
+            # A DLL that the docs say the program never imports, in place of one it does.
+            cases += [("an import of %s" % new, imported(old, new), headers, "imports %s" % new)
+                      for old, new in {"Ordalix.exe": [("ADVAPI32.dll", "COMCTL32.dll"),
+                                                       ("GDI32.dll", "ole32.dll")],
+                                       "Vesk.exe": [("KERNEL32.dll", "SHELL32.dll"),
+                                                    ("msvcrt.dll", "USER32.dll")]}[program]]
             for what, plant, checker, expected in cases:
                 data = bytearray(open(original, "rb").read())
                 plant(data, pe_image.PeImage(bytes(data)))

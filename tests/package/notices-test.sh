@@ -25,7 +25,7 @@ for extra in /usr/lib/extra/libextra.a "/usr/lib/extra dir/libextra.a" \
   elif ! grep -qF "notices lack $extra" <<<"$out"; then
     echo "the check does not name the library $extra: $out"; fail=1
   fi
-  if err=$("$here/../../cmake/make-notices.sh" "$work/Lizenzen.txt" "$build" /nowhere/libpng.a \
+  if err=$(python3 "$here/../../cmake/make-notices.py" "$work/Lizenzen.txt" "$build" /nowhere/libpng.a \
            /nowhere "$work/Ordalix.map" 2>&1); then
     echo "notices were made for a library without one: $extra"; fail=1
   elif ! grep -qF "$extra is linked in" <<<"$err"; then
@@ -49,6 +49,26 @@ printf '%s(own.o)\n                              some.o (own)\n' "$build/toolkit
   ../toolkit/libtoolkit.a >>"$work/Ordalix.map"
 "$here/check-notices.sh" "$notices" "$build" "$work/Ordalix.map" "${maps[1]}" >/dev/null ||
   { echo "our own library, named either way, asks for a notice"; fail=1; }
+
+# The libpng section names the version and Debian revision of the source built; without
+# scripts/build-libpng's record of it the notices are not made.
+source=$(sed -n 's/^ORDALIX_LIBPNG_SOURCE_DIR:[A-Z]*=//p' "$build/CMakeCache.txt")
+revision=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Version)
+heading="libpng ${revision%%-*} (Debian-Quellpaket libpng1.6, Version $revision)"
+# Read whole first: grep -q ends at the first match, and under pipefail the writer's broken pipe
+# would count as a failure.
+lines=$(tr -d '\r' <"$notices")
+grep -qxF "$heading" <<<"$lines" ||
+  { echo "the notices' libpng section is not headed '$heading'"; fail=1; }
+mkdir "$work/deps"
+ln -s "$(readlink -f "$source")" "$work/deps/libpng-src"
+png=$(sed -n 's/^PNG_LIBRARY_RELEASE:[A-Z]*=//p' "$build/CMakeCache.txt")
+if err=$(python3 "$here/../../cmake/make-notices.py" "$work/Lizenzen.txt" "$build" "$png" \
+         "$work/deps/libpng-src" "${maps[@]}" 2>&1); then
+  echo "notices were made without the record of the libpng revision built"; fail=1
+elif ! grep -qF "$work/deps/libpng-source.txt" <<<"$err"; then
+  echo "making the notices without the libpng record fails without naming it: $err"; fail=1
+fi
 
 # A notices file whose section lost its text.
 tr -d '\r' <"$notices" | awk '/^Dateien: .*libz\.a/{print; getline; print; skip=1; next}

@@ -7,6 +7,7 @@ import struct
 IMAGE_FILE_RELOCS_STRIPPED = 0x0001
 IMAGE_SCN_MEM_EXECUTE = 0x20000000
 IMAGE_SCN_MEM_WRITE = 0x80000000
+DIRECTORY_IMPORT = 1
 DIRECTORY_RESOURCE = 2
 DIRECTORY_SECURITY = 4
 DIRECTORY_BASERELOC = 5
@@ -98,6 +99,20 @@ class PeImage:
                     at, size = struct.unpack_from("<II", data, base + leaf)
                     yield Resource(kind, name, language,
                                    data[self.offset(at):self.offset(at) + size], entry)
+
+    def imports(self):
+        """The name of each DLL that the import directory names, with its file offset."""
+        rva = self.directory(DIRECTORY_IMPORT)[0]
+        found = []
+        while rva:
+            at = self.offset(rva)
+            lookup, _, _, name, thunks = struct.unpack_from("<5I", self.data, at)
+            if not (lookup or name or thunks):
+                break
+            start = self.offset(name)
+            found.append((self.data[start:self.data.index(b"\0", start)].decode("ascii"), start))
+            rva += 20
+        return found
 
 
 def read(path):

@@ -43,6 +43,20 @@ for args in "--build $build" "--pkcs12" "--pkcs12 x.p12 --colour red" "--pkcs12 
   fi
 done
 
+# --help tells every option, and does nothing else.
+if ! out=$(bounded "$sign" --help --pkcs12 x.p12 --out "$work/help" 2>&1) ||
+   ! grep -q -- '--password-file FILE' <<<"$out" || [ -e "$work/help" ]; then
+  echo "scripts/sign --help does not tell its options: $out"; fail=1
+fi
+
+# An empty value, as an unset variable gives it, is refused, not taken for the default.
+for option in --out --build --wait --password-file; do
+  if out=$(bounded "$sign" --pkcs12 x.p12 "$option" "" 2>&1) ||
+     ! grep -q -- "$option is given an empty value" <<<"$out"; then
+    echo "scripts/sign $option '' is not refused: $out"; fail=1
+  fi
+done
+
 # The certificates: NAME, its validity (openssl ca's -startdate and -enddate, or -days) and its
 # extensions; each self-signed, in NAME.pem and NAME.p12 (password in $work/password).
 echo "for this test only" >"$work/password" && echo "not this one" >"$work/wrong-password"
@@ -89,11 +103,21 @@ bounded "$sign" --pkcs12 "$work/good.p12" --password-file - --build "$build" --o
   <"$work/password" >/dev/null ||
   { echo "scripts/sign could not sign both programs with the password from stdin"; exit 1; }
 
+# The password from /dev/stdin and from a shell's pipe, which give it once only, as stdin does.
+sign_piped() {
+  rm -rf "$work/piped"
+  bounded "$sign" --pkcs12 "$work/good.p12" --build "$build" --out "$work/piped" "$@" >/dev/null ||
+    { echo "scripts/sign could not sign with the password from $2"; fail=1; }
+  rm -rf "$work/piped"
+}
+sign_piped --password-file /dev/stdin <"$work/password"
+sign_piped --password-file <(cat "$work/password")
+
 # A build of its own for the faults planted below: a copy of the build's program folder and
 # records, its zip's contents pointing there. The build the other tests use stays untouched.
 fixture=$work/build
 mkdir "$fixture"
-cp -a "$build/Ordalix" "$build/linked" "$fixture/"
+cp -a "$build/Ordalix" "$build/linked" "$build"/Ordalix-*-win32.zip "$fixture/"
 sed "s|$build/|$fixture/|g" "$build/zip-contents.cmake" >"$fixture/zip-contents.cmake"
 earlier=$work/earlier
 bounded "$sign" --pkcs12 "$work/good.p12" --password-file "$work/password" --build "$fixture" \
@@ -139,10 +163,13 @@ plant() { case $1 in
   stray) cp "$build/testapp/OrdalixTest.exe" "$fixture/Ordalix/" ;;
   foreign) cp "$fixture/Ordalix/Vesk.exe" "$work/Vesk.exe" && printf 'X' >>"$fixture/Ordalix/Vesk.exe" &&
       touch -d '+1 hour' "$fixture/Ordalix/Vesk.exe" ;;
+  edited) cp -p "$fixture/Ordalix/LiesMich.txt" "$work/LiesMich.txt" &&
+      printf 'X' >>"$fixture/Ordalix/LiesMich.txt" ;;
 esac; }
 take() { case $1 in
   stray) rm "$fixture/Ordalix/OrdalixTest.exe" ;;
   foreign) cp -p "$work/Vesk.exe" "$fixture/Ordalix/Vesk.exe" ;;
+  edited) cp -p "$work/LiesMich.txt" "$fixture/Ordalix/LiesMich.txt" ;;
 esac; }
 mkdir "$work/other" && echo "a packager's notes" >"$work/other/notes.txt"
 want=$(state "$earlier") fixture_want=$(state "$fixture")
@@ -172,19 +199,58 @@ silent timestamp server|$good --timestamp $silent --wait 2|longer than 2 s
 timestamp without its root|$good --timestamp $stamp --root-certs $work/good.pem|timestamp of Ordalix.exe does not
 stray|$good|$fixture/Ordalix/OrdalixTest.exe is not one of the build's files
 foreign|$good|$fixture/Ordalix/Vesk.exe is not the program the build linked
+edited|$good|$fixture/Ordalix/LiesMich.txt is not the file the build put into its zip
 EOF
 
-# --out inside the build tree, but at its own place for signed programs, or in a folder of other
-# files, which replacing it whole would lose.
-for at in "$build" "$build/Ordalix" "$build/testapp" "$build/tests/win" "$build/linked" "$work/other"; do
+# --out inside the build tree, but at its own place for signed programs, in a folder of other
+# files, which replacing it whole would lose, or where no folder can be made.
+while IFS='|' read -r at expected; do
   was=$(state "$work/other")
   if out=$(bounded "$sign" $good --build "$build" --out "$at" 2>&1) ||
-     ! grep -q -e "lies inside the build tree" -e "which no signing put there" <<<"$out"; then
-    echo "scripts/sign --out $at is not refused: $out"; fail=1
+     ! grep -q -- "$expected" <<<"$out" || grep -q Traceback <<<"$out"; then
+    echo "scripts/sign --out $at is not refused with '$expected': $out"; fail=1
   fi
   [ "$(state "$work/other")" = "$was" ] && [ "$(build_state)" = "$before" ] && no_new_folder ||
     { echo "scripts/sign --out $at changed a file"; fail=1; }
-done
+done <<EOF
+$build|lies inside the build tree
+$build/Ordalix|lies inside the build tree
+$build/testapp|lies inside the build tree
+$build/tests/win|lies inside the build tree
+$build/linked|lies inside the build tree
+$work/other|which no signing put there
+$work/other/notes.txt|is not a folder
+$work/semi;colon|a ';' in its path
+$work/other/notes.txt/new/signed|$work/other/notes.txt/new: Not a directory
+EOF
+
+# Where the file system has no rename exchange, two renames: when the second fails, the old set goes
+# back to its place.
+python3 - "$sign" "$work/exchange" <<'EOF' || { echo "a failed swap lost the out folder"; fail=1; }
+import importlib.machinery, importlib.util, os, sys
+loader = importlib.machinery.SourceFileLoader("sign", sys.argv[1])
+sign = importlib.util.module_from_spec(importlib.util.spec_from_loader("sign", loader))
+loader.exec_module(sign)
+out, new = (os.path.join(sys.argv[2], name) for name in ("out", "new"))
+for folder in (out, new):
+    os.makedirs(folder)
+    open(os.path.join(folder, "SHA256SUMS"), "w").write(folder)
+sign.ctypes = type("NoExchange", (), {"CDLL": staticmethod(lambda *args, **kwargs: object())})
+rename = os.rename
+def second_fails(source, target):
+    if source == new:
+        raise OSError(39, "Directory not empty", target)
+    rename(source, target)
+os.rename = second_fails
+try:
+    sign.exchange(new, out)
+    sys.exit("the second rename did not fail")
+except OSError:
+    pass
+os.rename = rename
+with open(os.path.join(out, "SHA256SUMS")) as f:
+    sys.exit(None if f.read() == out else "the old set is not in its place")
+EOF
 
 # Interrupted while it waits for the timestamp (SIGINT as Ctrl-C sends it, and SIGTERM): the earlier
 # signing stays. Python takes SIGINT as an interrupt unless it starts with SIGINT ignored, as a
@@ -207,6 +273,25 @@ signal.signal(signal.SIGINT, signal.SIG_DFL); os.execv(sys.argv[1], sys.argv[1:]
   fi
   left_as_it_was "scripts/sign stopped by SIG$interrupt"
 done
+# Killed outright (kill -9) while it waits for the timestamp: the earlier signing stays and no
+# osslsigncode is left waiting; the new folder beside it stays, for the packager to remove.
+answered=$(grep -c request "$work/silent" || true)
+"$sign" $good --build "$fixture" --out "$earlier" --timestamp "$silent" --wait 100 >/dev/null 2>&1 &
+signing=$!
+for _ in $(seq 600); do
+  [ "$(grep -c request "$work/silent" || true)" -gt "$answered" ] && break
+  sleep 0.1
+done
+kill -KILL $signing && wait $signing || true
+for _ in $(seq 100); do
+  pgrep -f -- "$work/.earlier.new-" >/dev/null || break
+  sleep 0.1
+done
+if waiting=$(pgrep -f -- "$work/.earlier.new-"); then
+  echo "scripts/sign killed left osslsigncode running: $waiting"; kill $waiting; fail=1
+fi
+rm -rf "$work"/.earlier.new-*
+left_as_it_was "scripts/sign killed"
 kill $servers && servers=
 
 # After a signing that worked, the out folder holds the new set, and only that.

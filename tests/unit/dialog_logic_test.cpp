@@ -63,6 +63,7 @@ TEST(DialogDpi, TheMonitorsOwnWhereTheDialogFitsElseTheLargestThatFits) {
       {"1366 x 768, 40 at the bottom", 192, {0, 0, 1366, 768}, {0, 0, 1366, 728}, 165},
       {"1366 x 768, 40 at the top", 192, {0, 0, 1366, 768}, {0, 40, 1366, 768}, 165},
       {"800 x 600, 100 at the left", 144, {0, 0, 800, 600}, {100, 0, 800, 600}, 115},
+      {"800 x 600, 40 at the bottom", 192, {0, 0, 800, 600}, {0, 0, 800, 560}, 125},
       {"1024 x 768, 40 at the right", 192, {0, 0, 1024, 768}, {0, 0, 984, 768}, 181},
       {"1024 x 768, 40 at the bottom, 96 DPI", 96, {0, 0, 1024, 768}, {0, 0, 1024, 728}, 96},
       {"an unknown screen: the work area", 192, {0, 0, 0, 0}, {0, 0, 800, 600}, 144},

@@ -191,13 +191,19 @@ TEST(CaptureScreen, TkCopyScreenCopiesTheTopLeftCornerPixelForPixel) {
     TkStopDrawing();
   }
   EXPECT_TRUE(same) << "the copy never showed the window in the corner";
-  // The copy gave the bitmap back: another device context can take it.
-  TkMemoryDc dc(0);
-  EXPECT_TRUE(SelectObject(dc, TkImageHandle(testImage)));
+  // The copy gave the bitmap back: another device context can take it (and gives it back in
+  // turn, or the bitmap could not be deleted below).
+  {
+    TkMemoryDc dc(0);
+    TkSelection selected(dc, TkImageHandle(testImage));
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_BITMAP), TkImageHandle(testImage));
+  }
 
   TkCloseWindow(window);
   TkFreeImage(sourceImage);
+  HBITMAP copied = TkImageHandle(testImage);
   TkFreeImage(testImage);
+  EXPECT_EQ(GetObjectType(copied), 0u) << "the copied-into image was not deleted";
   EXPECT_FALSE(TkCopyScreen(testImage)) << "no image to copy into";
   EXPECT_FALSE(TkCopyScreen(-1));
 }

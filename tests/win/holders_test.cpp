@@ -1,11 +1,15 @@
 // The kinds of holder on the system's own resources: a kernel handle is closed with its last
-// holder and not before, and a find handle's failure, INVALID_HANDLE_VALUE, holds nothing.
+// holder and not before, a find handle's failure, INVALID_HANDLE_VALUE, holds nothing, and the
+// toolkit's calls that take kernel handles give every one back.
 #include <windows.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "tests/support/step_timeout.h"
+#include "tests/win/child_process.h"
 #include "toolkit/handle.h"
 #include "toolkit/toolkit.h"
 
@@ -42,6 +46,59 @@ TEST(TkHolders, AFindHandleIsEmptyAtInvalidHandleValue) {
   TkFindHandle search(FindFirstFileW((program + L"*").c_str(), &found));
   ASSERT_TRUE(search);
   EXPECT_TRUE(FindNextFileW(search, &found));
+}
+
+// The kernel handles this process holds, from the system's table of every process's handles
+// (GetProcessHandleCount gives 0 under Wine 8); -1 when the table cannot be read.
+int OwnHandleCount() {
+  struct HandleEntry {
+    ULONG processId;
+    BYTE objectType, flags;
+    USHORT value;
+    void* object;
+    ACCESS_MASK access;
+  };
+  struct HandleTable {
+    ULONG count;
+    HandleEntry entries[1];
+  };
+  typedef LONG(WINAPI * Query)(ULONG, void*, ULONG, ULONG*);
+  const ULONG systemHandleInformation = 16;
+  const LONG infoLengthMismatch = LONG(0xC0000004);
+  Query query = reinterpret_cast<Query>(reinterpret_cast<void (*)()>(
+      GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
+  if (!query) return -1;
+  std::vector<char> table(1 << 16);
+  ULONG length = 0;
+  LONG status;
+  while ((status = query(systemHandleInformation, table.data(), ULONG(table.size()), &length)) ==
+         infoLengthMismatch)
+    table.resize(table.size() * 2);
+  if (status != 0) return -1;
+  const HandleTable* handles = reinterpret_cast<const HandleTable*>(table.data());
+  int own = 0;
+  for (ULONG i = 0; i < handles->count; i++)
+    own += handles->entries[i].processId == GetCurrentProcessId();
+  return own;
+}
+
+// Started and waited for, read and let go again and again: what these calls take for a moment (a
+// started program's thread, the lock's section and its holder's process) must not pile up.
+TEST(TkHolders, RepeatedStartsAndLockClaimsLeaveNoKernelHandleBehind) {
+  const char* const lockName = "Local\\OrdalixHolderTestLock";
+  auto startAndClaim = [&] {
+    TkHandle process(StartSleeper(0));
+    ASSERT_TRUE(process);
+    EXPECT_EQ(ExitCodeOf(process, stepTimeoutMs), 0u);
+    ASSERT_EQ(TkClaimProgramName(lockName), 0u) << "this process holds the name";
+    EXPECT_EQ(TkClaimProgramName(lockName), GetCurrentProcessId()) << "read back: the holder";
+    TkReleaseProgramName();
+  };
+  startAndClaim();  // the system's first-use handles come now, not in the count
+  int before = OwnHandleCount();
+  ASSERT_GT(before, 0) << "the system's handle table cannot be read";
+  for (int round = 0; round < 5; round++) startAndClaim();
+  EXPECT_EQ(OwnHandleCount(), before);
 }
 
 }  // namespace

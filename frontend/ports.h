@@ -11,6 +11,9 @@
 //   QueryMemory and StartHelper themselves: memory of their choice, and stand-ins for the helper.
 // A program without a provider of a port it uses does not link (an undefined reference); one
 // with two does not either (a multiple definition). No product source knows about the tests.
+// The texts (frontend/texts.cpp) are such a seam too: the programs that need them link
+// frontend_texts, with the configured contact line, on purpose; the contact line's tests
+// (contact_setting_test, ordalix_widest_contact) link their own texts.cpp with another line.
 // The other providers build on what the product's port does (ReadMemoryStatus, StartVesk,
 // ReadDisplay, declared here with them), so that they add to it without writing it again.
 #pragma once

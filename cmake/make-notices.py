@@ -96,6 +96,12 @@ def libpng_text(source):
     if len(first) != 2 or first[0] != "libpng1.6":
         raise Missing("its record %s does not name the version built" % record)
     version = first[1]
+    # The source's own changelog names the revision it is; a record left from another stops here.
+    changelog = read(os.path.join(source, "debian", "changelog"), "the source's changelog")
+    built = re.match(r"libpng1\.6 \(([^)]+)\)", changelog)
+    if not built or built.group(1) != version:
+        raise Missing("its record %s names %s, and the source %s is %s (run scripts/setup)" % (
+            record, version, source, built.group(1) if built else "of no version"))
     heading = "libpng %s (Debian-Quellpaket libpng1.6, Version %s)" % (version.split("-")[0], version)
     return heading, [read(os.path.join(source, "LICENSE")).strip("\n")]
 

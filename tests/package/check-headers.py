@@ -5,8 +5,8 @@ its relocations kept (ASLR), NX_COMPAT, NO_SEH, TERMINAL_SERVER_AWARE, OS and su
 6.1, no section both writable and executable. NO_SEH must be true: no code may write fs:[0], the
 head of the SEH chain. A program named with --stack-guard NAME=MAP is checked for stack
 protection too: the link map names the guard's failure handler, and the code must call it. Each
-program imports only the system DLLs that docs/packaging.md names for it; every other DLL it
-uses is loaded at run time from the system folder.
+program imports exactly the system DLLs that docs/packaging.md names for it, in its import and
+delay-load tables; every other DLL it uses is loaded at run time from the system folder.
 check-headers.py [--stack-guard NAME=MAP]... PROGRAM..."""
 import argparse
 import os
@@ -103,6 +103,13 @@ def problems(path, link_map):
     for name in imported:
         if name.upper() not in allowed:
             yield "imports %s, which docs/packaging.md does not name" % name
+    # The table of docs/packaging.md says what each program imports: all of it, and no more.
+    for name in sorted(allowed - {name.upper() for name in imported}):
+        yield "does not import %s, which docs/packaging.md names" % name
+    # A DLL loaded on first use through the delay-load table is imported all the same.
+    for name in image.delay_imports():
+        if name.upper() not in allowed:
+            yield "delay-imports %s, which docs/packaging.md does not name" % name
     lines = disassembly(path)
     for write in writes_to_seh_chain(lines):
         yield "writes the SEH chain (fs:[0]) although NO_SEH says it does not: %s" % write

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Checks that a text file of the program folder reads in Notepad on every Windows as it is:
-UTF-8 with a byte-order mark, every line ended by CRLF, and that it names each WORD given.
+UTF-8 with a byte-order mark, every line ended by CRLF, no control character but the tab (a NUL
+ends the text for some readers), and that it names each WORD given.
 check-windows-text.py FILE [WORD...]"""
 import os
 import sys
@@ -21,6 +22,10 @@ def problems(data, words):
     bare = [n + 1 for n, line in enumerate(lines) if "\r" in line or "\n" in line]
     if bare:
         yield "a line end without CRLF in line %d" % bare[0]
+    control = [n + 1 for n, line in enumerate(lines)
+               if any(ord(c) < 0x20 and c not in "\t\r\n" or c == "\x7f" for c in line)]
+    if control:
+        yield "a control character in line %d" % control[0]
     for word in words:
         if word not in text:
             yield "does not name %s" % word

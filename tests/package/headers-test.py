@@ -84,6 +84,18 @@ def imported(old, new):
     return plant
 
 
+def delay_imported(dll):
+    """A delay-load table naming DLL, written into the slack at the end of a section."""
+    def plant(data, image):
+        section = next(s for s in image.sections if s.raw_size - s.virtual_size >= 64)
+        rva, at = section.rva + section.virtual_size, section.raw + section.virtual_size
+        data[at:at + 64] = (struct.pack("<8I", 1, rva + 48, 0, 0, 0, 0, 0, 0) + bytes(16) +
+                            dll.encode("ascii").ljust(16, b"\0"))
+        entry = image.directories_offset + 8 * pe_image.DIRECTORY_DELAY_IMPORT
+        data[entry:entry + 8] = struct.pack("<II", rva, 32)
+    return plant
+
+
 def run(checker, *args):
     result = subprocess.run([sys.executable, os.path.join(here, checker)] + list(args),
                             capture_output=True, text=True)
@@ -141,6 +153,13 @@ def main():
                                                        ("GDI32.dll", "ole32.dll")],
                                        "Vesk.exe": [("KERNEL32.dll", "SHELL32.dll"),
                                                     ("msvcrt.dll", "USER32.dll")]}[program]]
+            # One the docs name, gone: its descriptor names another that the program has.
+            gone, kept = {"Ordalix.exe": ("ADVAPI32.dll", "KERNEL32.dll"),
+                          "Vesk.exe": ("msvcrt.dll", "KERNEL32.dll")}[program]
+            cases += [("no import of %s" % gone, imported(gone, kept), headers,
+                       "does not import %s" % gone.upper())]
+            cases += [("a delay import of SHELL32.dll", delay_imported("SHELL32.dll"), headers,
+                       "delay-imports SHELL32.dll")]
             for what, plant, checker, expected in cases:
                 data = bytearray(open(original, "rb").read())
                 plant(data, pe_image.PeImage(bytes(data)))

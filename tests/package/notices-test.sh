@@ -69,6 +69,14 @@ if err=$(python3 "$here/../../cmake/make-notices.py" "$work/Lizenzen.txt" "$buil
 elif ! grep -qF "$work/deps/libpng-source.txt" <<<"$err"; then
   echo "making the notices without the libpng record fails without naming it: $err"; fail=1
 fi
+# A record left from another version than the source's.
+echo "libpng1.6 1.0.0-1" >"$work/deps/libpng-source.txt"
+if err=$(python3 "$here/../../cmake/make-notices.py" "$work/Lizenzen.txt" "$build" "$png" \
+         "$work/deps/libpng-src" "${maps[@]}" 2>&1); then
+  echo "notices were made from a record of another libpng version"; fail=1
+elif ! grep -qF "names 1.0.0-1, and the source" <<<"$err"; then
+  echo "making the notices from a stale libpng record fails without saying so: $err"; fail=1
+fi
 
 # A notices file whose section lost its text.
 tr -d '\r' <"$notices" | awk '/^Dateien: .*libz\.a/{print; getline; print; skip=1; next}

@@ -11,6 +11,7 @@ DIRECTORY_IMPORT = 1
 DIRECTORY_RESOURCE = 2
 DIRECTORY_SECURITY = 4
 DIRECTORY_BASERELOC = 5
+DIRECTORY_DELAY_IMPORT = 13
 
 
 Resource = collections.namedtuple("Resource", "kind name language data language_offset")
@@ -50,6 +51,7 @@ class PeImage:
         self.subsystem, self.dll_characteristics = struct.unpack_from("<HH", data, optional + 68)
         self.dll_characteristics_offset = optional + 70
         directories = optional + (96 if self.magic == 0x10B else 112)
+        self.directories_offset = directories
         self.security_directory_offset = directories + 8 * DIRECTORY_SECURITY
         count = struct.unpack_from("<I", data, directories - 4)[0]
         self.directories = [struct.unpack_from("<II", data, directories + 8 * i)
@@ -112,6 +114,20 @@ class PeImage:
             start = self.offset(name)
             found.append((self.data[start:self.data.index(b"\0", start)].decode("ascii"), start))
             rva += 20
+        return found
+
+    def delay_imports(self):
+        """The name of each DLL that the delay-load import directory names. A descriptor whose
+        first bit is clear holds addresses, not RVAs (the old form)."""
+        rva = self.directory(DIRECTORY_DELAY_IMPORT)[0]
+        found = []
+        while rva:
+            attributes, name = struct.unpack_from("<II", self.data, self.offset(rva))
+            if not (attributes or name):
+                break
+            start = self.offset(name if attributes & 1 else name - self.image_base)
+            found.append(self.data[start:self.data.index(b"\0", start)].decode("ascii"))
+            rva += 32
         return found
 
 

@@ -28,9 +28,15 @@ exec /usr/bin/apt-get "$@"'
 stub "$work/unfetchable" cmake "$installs"
 stub "$work/unfetchable" apt-get '[ "$1" = source ] && exit 100
 exec /usr/bin/apt-get "$@"'
+# Where apt lists no source at all (no deb-src line): the pinned one, saying so.
+stub "$work/unlisted" cmake "$installs"
+stub "$work/unlisted" apt-get '[ "$1" = source ] && exit 100
+exec /usr/bin/apt-get "$@"'
+stub "$work/unlisted" apt-cache '[ "$1" = showsrc ] && exit 0
+exec /usr/bin/apt-cache "$@"'
 
 newest=$(apt-cache showsrc libpng1.6 2>/dev/null | sed -n 's/^Version: //p' | sort -V | tail -n 1)
-for case in newest unfetchable; do
+for case in newest unfetchable unlisted; do
   deps=$work/deps-$case
   out=$(ORDALIX_DEPS=$deps PATH="$work/$case:$PATH" "$root/scripts/build-libpng" 2>&1)
   status=$?
@@ -44,6 +50,7 @@ for case in newest unfetchable; do
   case $case in
     newest) said="chosen: the newest version that apt lists" ;;
     unfetchable) said="chosen: FALLBACK: the newest version that apt lists, $newest, could not be fetched" ;;
+    unlisted) said="chosen: FALLBACK: apt lists no source of libpng1.6" ;;
   esac
   grep -qF "build-libpng: libpng1.6 $built" <<<"$out" && grep -qF "build-libpng: $said" <<<"$out" ||
     { echo "$case: build-libpng does not say 'libpng1.6 $built' and '$said':"; echo "$out"; fail=1; }
@@ -51,6 +58,11 @@ for case in newest unfetchable; do
   again=$(ORDALIX_DEPS=$deps PATH="$work/$case:$PATH" "$root/scripts/build-libpng" 2>&1)
   grep -qF "build-libpng: $said" <<<"$again" ||
     { echo "$case: a second run does not say what was built: $again"; fail=1; }
+  # A record left from another version is not taken for this one's.
+  sed -i '1s/.*/libpng1.6 1.0.0-1/' "$record"
+  stale=$(ORDALIX_DEPS=$deps PATH="$work/$case:$PATH" "$root/scripts/build-libpng" 2>&1)
+  [ "$(head -n 1 "$record")" = "libpng1.6 $built" ] && grep -qF "build-libpng: libpng1.6 $built" <<<"$stale" ||
+    { echo "$case: a stale record is said and kept: $stale"; fail=1; }
 done
 [ $fail = 0 ] && echo "build-libpng says and records the libpng revision it builds, and why"
 exit $fail

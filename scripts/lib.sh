@@ -76,6 +76,31 @@ stop_xvfb() {
   fi
 }
 
+# The pid of the wineserver of our prefix, if one runs (a crashed one may linger as a zombie).
+wineserver_pid() {
+  local p
+  for p in $(pgrep -x 'wineserver(32|64)?'); do
+    case $(ps -o stat= -p "$p") in Z*) continue ;; esac
+    if tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
+      echo "$p"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# False, saying so, when the wineserver that start_wine_session started has gone. A wineserver
+# that crashes leaves every program that was waiting on it waiting for ever, and the next program
+# starts a new one: the tests that were running then end at their time-out, and nothing in their
+# own output says why.
+wine_session_intact() {
+  [ -n "${SESSION_WINESERVER:-}" ] || return 0
+  [ "$(wineserver_pid || true)" = "$SESSION_WINESERVER" ] && return 0
+  echo "The wineserver of this test session (pid $SESSION_WINESERVER) ended during the run, a crash" \
+    "of Wine's: the programs that were waiting on it waited until their time-out." >&2
+  return 1
+}
+
 # Stops the wineserver of our prefix only; other prefixes are left alone.
 stop_wineserver() {
   wineserver -k >/dev/null 2>&1 || true
@@ -92,6 +117,7 @@ start_wine_session() {
   fi
   echo "$DISPLAY" > "$WINEPREFIX/display"
   wineserver -p </dev/null >/dev/null 2>&1
+  SESSION_WINESERVER=$(wineserver_pid || true)
   wine cmd /c exit </dev/null >/dev/null 2>&1 || true
   # Holds the desktop open, else every test that shows a window costs a second more.
   local keeper=$WIN_BUILD/tools/wine_session_keeper.exe
@@ -138,7 +164,10 @@ in_wine_session() {
   else
     ORDALIX_OWN_DISPLAY=$own start_wine_session
   fi
-  "$@"
+  local status=0
+  "$@" || status=$?
+  wine_session_intact || status=1
+  return $status
 }
 
 # The benches print each figure once more as an "@figure KEY VALUE" line for bench/figures-table

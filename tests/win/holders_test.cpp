@@ -6,7 +6,6 @@
 
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "tests/support/step_timeout.h"
 #include "tests/win/child_process.h"
@@ -48,37 +47,16 @@ TEST(TkHolders, AFindHandleIsEmptyAtInvalidHandleValue) {
   EXPECT_TRUE(FindNextFileW(search, &found));
 }
 
-// The kernel handles this process holds, from the system's table of every process's handles
-// (GetProcessHandleCount gives 0 under Wine 8); -1 when the table cannot be read.
+// The kernel handles this process holds: every handle value that names an open handle. Kernel
+// handles are multiples of 4, given out lowest first. Not from the system's table of every
+// process's handles (GetProcessHandleCount gives 0 under Wine 8): Wine 8's wineserver crashes on
+// that query while any process has an empty handle table, as a process just being started has,
+// and every program of the session that waits on it then waits for ever.
 int OwnHandleCount() {
-  struct HandleEntry {
-    ULONG processId;
-    BYTE objectType, flags;
-    USHORT value;
-    void* object;
-    ACCESS_MASK access;
-  };
-  struct HandleTable {
-    ULONG count;
-    HandleEntry entries[1];
-  };
-  typedef LONG(WINAPI * Query)(ULONG, void*, ULONG, ULONG*);
-  const ULONG systemHandleInformation = 16;
-  const LONG infoLengthMismatch = LONG(0xC0000004);
-  Query query = reinterpret_cast<Query>(reinterpret_cast<void (*)()>(
-      GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
-  if (!query) return -1;
-  std::vector<char> table(1 << 16);
-  ULONG length = 0;
-  LONG status;
-  while ((status = query(systemHandleInformation, table.data(), ULONG(table.size()), &length)) ==
-         infoLengthMismatch)
-    table.resize(table.size() * 2);
-  if (status != 0) return -1;
-  const HandleTable* handles = reinterpret_cast<const HandleTable*>(table.data());
+  const UINT_PTR highestValue = 1 << 16;
   int own = 0;
-  for (ULONG i = 0; i < handles->count; i++)
-    own += handles->entries[i].processId == GetCurrentProcessId();
+  for (UINT_PTR value = 4; value <= highestValue; value += 4)
+    own += IsOpen(reinterpret_cast<HANDLE>(value));
   return own;
 }
 
@@ -96,7 +74,7 @@ TEST(TkHolders, RepeatedStartsAndLockClaimsLeaveNoKernelHandleBehind) {
   };
   startAndClaim();  // the system's first-use handles come now, not in the count
   int before = OwnHandleCount();
-  ASSERT_GT(before, 0) << "the system's handle table cannot be read";
+  ASSERT_GT(before, 0);
   for (int round = 0; round < 5; round++) startAndClaim();
   EXPECT_EQ(OwnHandleCount(), before);
 }

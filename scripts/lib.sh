@@ -76,12 +76,15 @@ stop_xvfb() {
   fi
 }
 
+# True when process $1 runs for our prefix (it may have ended meanwhile: then false, quietly).
+of_our_prefix() { grep -qzxF -- "WINEPREFIX=$WINEPREFIX" "/proc/$1/environ" 2>/dev/null; }
+
 # The pid of the wineserver of our prefix, if one runs (a crashed one may linger as a zombie).
 wineserver_pid() {
   local p
   for p in $(pgrep -x 'wineserver(32|64)?'); do
     case $(ps -o stat= -p "$p") in Z*) continue ;; esac
-    if tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
+    if of_our_prefix "$p"; then
       echo "$p"
       return 0
     fi
@@ -107,6 +110,17 @@ stop_wineserver() {
   wineserver -w >/dev/null 2>&1 || true
 }
 
+# Ends the programs of our prefix that outlived their wineserver: after it crashed they wait for
+# ever, and wineserver -k cannot reach them.
+end_stranded_wine_programs() {
+  local exe p
+  for exe in $(find /proc -mindepth 2 -maxdepth 2 -name exe \( -lname '*/wine' -o -lname '*/wine64' \
+    -o -lname '*/wine-preloader' -o -lname '*/wine64-preloader' \) 2>/dev/null); do
+    p=${exe#/proc/} p=${p%/exe}
+    if of_our_prefix "$p"; then kill -KILL "$p" 2>/dev/null || true; fi
+  done
+}
+
 # Everything a Wine test run needs: the prefix, a display (ours unless DISPLAY is set or
 # ORDALIX_OWN_DISPLAY=1 asks for one), one persistent wineserver, and a warm-up program so that
 # Wine's services start now, detached from the test runner's output pipes.
@@ -116,6 +130,7 @@ start_wine_session() {
     start_xvfb "${ORDALIX_SCREEN:-1024x768x24}"
   fi
   echo "$DISPLAY" > "$WINEPREFIX/display"
+  stop_wineserver  # one left by an interrupted run: else wineserver -p fails
   wineserver -p </dev/null >/dev/null 2>&1
   SESSION_WINESERVER=$(wineserver_pid || true)
   wine cmd /c exit </dev/null >/dev/null 2>&1 || true
@@ -134,6 +149,7 @@ start_wine_session() {
 
 stop_wine_session() {
   stop_wineserver
+  end_stranded_wine_programs
   rm -f "$WINEPREFIX/display"
   stop_xvfb
 }
@@ -158,16 +174,22 @@ in_wine_session() {
   for file in "${files[@]}"; do
     [ -f "$file" ] || { echo "build first: scripts/build win32" >&2; exit 1; }
   done
-  trap stop_wine_session EXIT
+  trap end_wine_session EXIT
   if [ -n "$screen" ]; then
     ORDALIX_OWN_DISPLAY=$own ORDALIX_SCREEN=$screen start_wine_session
   else
     ORDALIX_OWN_DISPLAY=$own start_wine_session
   fi
-  local status=0
-  "$@" || status=$?
+  "$@"
+}
+
+# in_wine_session's exit trap: the command's exit code, or 1 when the session's wineserver ended
+# during it. A trap, so that under set -e the command stops at its first failure as it would alone.
+end_wine_session() {
+  local status=$?
   wine_session_intact || status=1
-  return $status
+  stop_wine_session
+  exit $status
 }
 
 # The benches print each figure once more as an "@figure KEY VALUE" line for bench/figures-table

@@ -77,7 +77,12 @@ stop_xvfb() {
 }
 
 # True when process $1 runs for our prefix (it may have ended meanwhile: then false, quietly).
-of_our_prefix() { grep -qzxF -- "WINEPREFIX=$WINEPREFIX" "/proc/$1/environ" 2>/dev/null; }
+# The same path in another root (a chroot, a container) is another prefix: its programs and
+# wineserver are none of ours.
+of_our_prefix() {
+  [ "$(stat -L -c %d:%i "/proc/$1/root" 2>/dev/null)" = "$(stat -c %d:%i /)" ] &&
+    grep -qzxF -- "WINEPREFIX=$WINEPREFIX" "/proc/$1/environ" 2>/dev/null
+}
 
 # The pid of the wineserver of our prefix, if one runs (a crashed one may linger as a zombie).
 wineserver_pid() {

@@ -85,9 +85,10 @@ of_our_prefix() {
 }
 
 # The pid of the wineserver of our prefix, if one runs (a crashed one may linger as a zombie).
+# pgrep's hint when a pattern longer than a process name finds nothing is no error here.
 wineserver_pid() {
   local p
-  for p in $(pgrep -x 'wineserver(32|64)?'); do
+  for p in $(pgrep -x 'wineserver(32|64)?' 2>/dev/null); do
     case $(ps -o stat= -p "$p") in Z*) continue ;; esac
     if of_our_prefix "$p"; then
       echo "$p"

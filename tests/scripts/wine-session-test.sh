@@ -29,9 +29,15 @@ started+=($server)
 running_as $server wineserver32
 ended=$(bash -c 'echo $$')
 
-found=$(pgrep() { echo "$ended"; command pgrep "$@"; }; wineserver_pid 2>"$work/err")
-[ "$found" = "$server" ] && [ ! -s "$work/err" ] ||
-  { echo "wineserver_pid gave '$found' (ours: $server) and said: $(cat "$work/err")"; fail=1; }
+# What pgrep sees: an ended process besides the running ones; or none at all (no children of $ended).
+while IFS='|' read -r seen expected; do
+  found=$(pgrep() { eval "$seen"; }; wineserver_pid 2>"$work/err")
+  [ "$found" = "$expected" ] && [ ! -s "$work/err" ] ||
+    { echo "wineserver_pid gave '$found' (ours: '$expected') and said: $(cat "$work/err")"; fail=1; }
+done <<EOF
+echo \$ended; command pgrep "\$@"|$server
+command pgrep -P \$ended "\$@"|
+EOF
 
 # in_wine_session in a script of its own, as the benches run it, whose session's wineserver is $1.
 session() {
